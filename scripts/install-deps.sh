@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package Mokuranta needs to build, run, test and benchmark.
+# Safe to run again; needs root (or sudo).
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+
+PACKAGES=(
+  # tool chain
+  build-essential g++ cmake ninja-build pkg-config git
+  # Qt 6: core, gui, widgets, print support, platform plugins
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6opengl6-dev qt6-qpa-plugins
+  libgl-dev libxkbcommon-dev
+  # imaging and text
+  libjpeg62-turbo-dev libtiff-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
+  # printing: CUPS with a PDF queue, and pixels from the PDFs it writes
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
+  # tests, fuzzing, benchmarks, headless display
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  xvfb xauth x11-utils
+  # helpers the program uses at run time
+  xdg-utils
+)
+
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"
