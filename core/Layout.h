@@ -1,0 +1,30 @@
+#pragma once
+// The page document: the design base with its element tree, the paper record
+// the page was laid out for, and the file it belongs to.
+
+#include "core/Elements.h"
+#include "core/PrinterRec.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace moku {
+
+class TLayout {
+public:
+    TDesignBase DesignBase;
+    NameCounter Counter;
+    TPrinterRec Paper;
+    int DesignScale = 100;
+    bool ContactRotate = true;   // the contact sheet's rotation setting
+    QByteArray DeviceMode;       // the printer's device-mode block, as stored
+    QByteArray PagePicture;      // JPEG of the page, longer side 160 px
+    int Version = 350;           // container version read (300, 350, 400)
+    int FileType = 1;            // 1 layout, -1 paper template
+    QString FileName;            // empty for a new layout
+    bool Changed = false;
+
+    QString NewName(bool photo) { return Counter.Next(DesignBase, photo); }
+};
+
+} // namespace moku

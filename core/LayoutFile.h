@@ -1,0 +1,119 @@
+#pragma once
+// The ".cp2" layout container (and the ".cp0" paper template read the same
+// way): a 256-byte header area, the printer's device-mode block, a JPEG of
+// the page, the element body as scrambled cp932 INI text, and one preview
+// JPEG per picture element.
+
+#include "core/Layout.h"
+#include "core/Placement.h"
+#include "platform/IniFile.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace moku {
+
+constexpr int kLayoutHeaderSize = 108;
+constexpr int kDeviceModeOffset = 256;
+constexpr int kLayoutVersionWritten = 350;
+
+enum class LayoutKind { Container, PlainIni, Unknown };
+
+struct LayoutSniff {
+    LayoutKind kind = LayoutKind::Unknown;
+    int version = 0;
+    int type = 0;
+    // A container the reader takes: version 300/350/400 with type 1, or type -1.
+    bool Readable() const
+    {
+        return kind == LayoutKind::Container && (version == 300 || version == 350 || version == 400) &&
+               (type == 1 || type == -1);
+    }
+};
+LayoutSniff SniffLayout(const QByteArray &firstBytes);
+
+struct LayoutHeader {
+    int version = kLayoutVersionWritten;
+    int type = 1;
+    int deviceModeSize = 0;
+    qint64 pagePictureSize = 0;
+    QString formName;
+    int backColor = 0xFFFFFF;
+    int zoom = 100;
+    int orientation = 2;
+    int paperSize = 9;
+    int paperWidth = 0;
+    int paperLength = 0;
+    bool contactRotate = true;
+    qint64 bodySize = 0;
+};
+QByteArray EncodeLayoutHeader(const LayoutHeader &h); // 108 bytes
+bool DecodeLayoutHeader(const QByteArray &bytes, LayoutHeader &h);
+
+// Element defaults that come from the settings store when a key is missing.
+struct ElementDefaults {
+    QString fontName = QStringLiteral("ＭＳ Ｐゴシック"); // contact sheet
+    // photo
+    double photoKomaWidthMiri = 0, photoKomaHeightMiri = 0;
+    bool photoFuchiFlg = false;
+    double photoFuchiMiri = 1;
+    int photoFuchiColor = 0;
+    bool photoCaptionFlg = false;
+    double photoCaptionMiri = 10;
+    int photoCaptionIchi = 0;
+    bool photoCaptionFuchiFlg = false;
+    int photoCaptionColor = 16777215;
+    // calendar
+    int calendarType = 1, calendarBoxType = 1;
+    bool calendarYearFlg = true;
+    int calendarMonthIchi = 0;
+    bool calendarEnglish = true;
+    int calendarMonths = 1;
+    int yearColor = 0, monthColor = 255, dayColor = 0, sunColor = 255, satColor = 0xFF0000,
+        holidayColor = 255, kinenbiColor = 255;
+    QString yearFontName = QStringLiteral("ＭＳ Ｐゴシック"), monthFontName = QStringLiteral("ＭＳ Ｐゴシック"),
+            dayFontName = QStringLiteral("ＭＳ Ｐゴシック");
+};
+
+struct LayoutContext {
+    int screenDpi = 96;
+    DesignMetrics design;        // where the design base sits on the paper
+    QSize designSize{1000, 700}; // the design base's size in pixels at zoom
+    QString programDir;          // picture paths are stored relative to it
+    ElementDefaults defaults;
+    // Makes the page picture for a layout being written (empty = none).
+    std::function<QByteArray(const TLayout &)> pagePicture;
+    // Re-creates a free picture read from a file as a photo element; the
+    // photo element installs it.  Unset: pictures stay as read.
+    std::function<void(TLayout &, TImageWW &)> pictureToPhoto;
+};
+
+struct LayoutError {
+    QString code; // "E092", "ReadError", "WriteError", "E001"
+};
+
+// Reads a layout from its bytes into a new document; nothing is touched on
+// failure.  Plain INI layouts are reported as LayoutKind::PlainIni via
+// sniff (their reader is separate) and fail here with E092.
+std::unique_ptr<TLayout> ReadLayoutBytes(const QByteArray &bytes, const LayoutContext &ctx, LayoutError *err);
+std::unique_ptr<TLayout> ReadLayoutFile(const QString &path, const LayoutContext &ctx, LayoutError *err);
+
+// The container bytes of a layout (type 1, version 350).
+QByteArray WriteLayoutBytes(const TLayout &layout, const LayoutContext &ctx);
+// Saves to path: the old file is kept as "<name>.tmp" until the new one is
+// safely on disk, then the backup is removed.  On failure the old file is
+// untouched and err says "WriteError" (saveAs: "E001").
+bool WriteLayoutFile(TLayout &layout, const QString &path, const LayoutContext &ctx, bool saveAs,
+                     LayoutError *err);
+
+// Element sections of the body, in tree order, then "Head".
+IniFile WriteLayoutBody(const TLayout &layout, const LayoutContext &ctx, QStringList *pictureRecords);
+
+// Label captions in files: lines joined by "~^".
+QString EncodeCaption(const QString &caption);
+QString DecodeCaption(const QString &stored, bool exifItem);
+
+} // namespace moku

@@ -1,0 +1,560 @@
+#include "core/DeviceMode.h"
+#include "core/LayoutFile.h"
+#include "platform/Cp932.h"
+#include "platform/Scramble.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace moku;
+
+namespace {
+
+template <class T>
+T *Add(TControlWW &parent, int kind, const char *name, double l, double t, double w, double h)
+{
+    auto *el = static_cast<T *>(parent.AddChild(CreateElement(kind)));
+    el->Name = QLatin1String(name);
+    el->LeftMiri = l;
+    el->TopMiri = t;
+    el->WidthMiri = w;
+    el->HeightMiri = h;
+    return el;
+}
+
+// A page with one element of every kind, every stored property off its
+// default somewhere.
+std::unique_ptr<TLayout> EveryKindPage()
+{
+    auto lay = std::make_unique<TLayout>();
+    TLayout &L = *lay;
+    L.Paper = TPrinterRec{QStringLiteral("ﾕｰｻﾞｰ定義ｻｲｽﾞ"), 1, false, 256, 1480, 1000};
+    L.DesignBase.BackColor = 0x112233;
+    L.ContactRotate = false;
+    L.DeviceMode = EncodeDeviceMode(DeviceModeRec{QStringLiteral("PDF"), 1, 256, 1480, 1000, QStringLiteral("Postcard"), 600, 600});
+    L.PagePicture = QByteArray("\xFF\xD8 page \xFF\xD9", 10);
+    TDesignBase &B = L.DesignBase;
+
+    auto *pic = Add<TImageWW>(B, 1, "CT000000001", 10.0541666666667, 20.5, 60, 40);
+    pic->FileName = QStringLiteral("/photos/旅行/IMG_0001.JPG");
+    pic->Rotate = 9000;
+    pic->TurnX = true;
+    pic->MAKERNM = "NIKON";
+    pic->LAYOUTTYPE = "NIKON";
+    pic->Exif["M_MODEL"] = "NIKON D70";
+    pic->Exif["SYTR"] = "1/250秒";
+    pic->Exif["GPS_ALTREF"] = "1";
+    pic->ExifTitle_RT_MD = "撮影モード";
+    pic->EXIFTYPE = "2";
+    pic->DisplayJpeg = QByteArray("\xFF\xD8 preview one \xFF\xD9", 17);
+    pic->Shadow = true;
+
+    auto *label = Add<TLabelNW>(B, 2, "CT000000002", 5, 6, 70, 15);
+    label->Caption = QStringLiteral("一行目\r\n\r\nthird");
+    label->Transparent = false;
+    label->BackColor = 255;
+    label->FontName = QStringLiteral("ＭＳ 明朝");
+    label->FontColor = 0xFF;
+    label->FSize = 24;
+    label->fsBold = label->fsItalic = label->UnderLine = label->fsStrikeOut = label->WordWrap = true;
+    label->UnderlineColor = 77;
+    label->Layout = 0;
+    label->Alignment = 1;
+    label->TateYokoKbn = false;
+    label->Gyoukan = 3;
+    label->EditKbn = false;
+    label->MaxLength = 40;
+    label->ImageCtlName = "CT000000001";
+    label->PrintFlg = false;
+    label->Template = true;
+    label->CanMoveFlg = false;
+    label->TateVisible = false;
+
+    auto *cal = Add<TImageNW>(B, 3, "CT000000003", 1, 2, 100, 50);
+    cal->CalendarType = 2;
+    cal->BoxType = 3;
+    cal->YearFlg = false;
+    cal->MonthIchi = 1;
+    cal->English = false;
+    cal->Months = 2;
+    cal->Shift = -3;
+    cal->FontYearColor = 1;
+    cal->FontMonthColor = 2;
+    cal->FontDayColor = 3;
+    cal->FontSunColor = 4;
+    cal->FontSatColor = 5;
+    cal->FontHolidayColor = 6;
+    cal->FontKinenbiColor = 7;
+    cal->YearFontName = "IPAMincho";
+    cal->MonthFontName = "IPAGothic";
+    cal->DayFontName = "IPAPGothic";
+
+    auto *h = Add<TLineNW>(B, 4, "CT000000004", 10, 100, 150, 0);
+    h->LineWidth = 6;
+    h->LineColor = 0x00FF00;
+    h->PenStyle = 3;
+    h->ImageCtlName = "CT000000001";
+    auto *v = Add<TLineNW>(B, 5, "CT000000005", 200, 10, 0, 80);
+    v->PenStyle = 2;
+
+    auto *panel = Add<TPaintBoxWW>(B, 6, "CT000000006", 30, 30, 80, 80);
+    panel->Color = 0x00C0C0;
+    auto *box = Add<TImageNW>(*panel, 7, "CT000000007", 1, 1, 10, 10);
+    box->LineWidth = 4;
+    box->LineColor = 9;
+    box->PenStyle = 1;
+
+    auto *grid = Add<TMlImageWW>(B, 100, "CT000000010", 20, 20, 150, 120);
+    grid->KousiFlg = false;
+    grid->KousiMiri = 1.5;
+    grid->KousiColor = 11;
+    grid->ImageSetMuki = 1;
+    grid->ImageHCnt = 3;
+    grid->ImageVCnt = 4;
+    grid->MlColor = 12;
+    grid->RenCnt = 2;
+    grid->KomaColor = 13;
+    grid->ImageWidthMiri = 33.3;
+    grid->ImageHeightMiri = 22.2;
+    grid->KomaWakuFlg = true;
+    grid->KomaWakuMiri = 0.5;
+    grid->KomaWakuColor = 14;
+    grid->TitleFlg = false;
+    grid->TitleMiri = 12;
+    grid->TitleWakuFlg = false;
+    grid->TitleIchi = 1;
+    grid->TitleColor = 15;
+    grid->CaptionFlg = false;
+    grid->CaptionMiri = 8;
+    grid->CaptionIchi = 2;
+    grid->CaptionColor = 16;
+    grid->KomaNo = 0;
+    auto *title = Add<TMlKomaBaseWW>(*grid, 110, "CT000000011", 0, 0, 150, 10);
+    title->KomaColor = 17;
+    Add<TLabelNW>(*title, 111, "CT000000012", 1, 1, 100, 8)->Caption = "タイトル";
+    auto *capBand = Add<TMlKomaBaseWW>(*grid, 120, "CT000000013", 0, 110, 150, 10);
+    capBand->Gyou = 1;
+    capBand->Retu = 2;
+    capBand->RenNo = 3;
+    capBand->RenNo2 = 4;
+    capBand->HCount = 5;
+    capBand->VCount = 6;
+    capBand->LTControl = true;
+    capBand->KomaNo = 2;
+    Add<TLabelNW>(*capBand, 121, "CT000000014", 1, 1, 100, 8)->Caption = "キャプション";
+    auto *cell = Add<TMlKomaBaseWW>(*grid, 130, "CT000000015", 0, 10, 75, 50);
+    cell->KomaNo = 1;
+    auto *area = Add<TMlKomaBaseWW>(*cell, 131, "CT000000016", 2, 2, 70, 45);
+    area->KomaNo = 1;
+    auto *cellPic = Add<TImageWW>(*area, 151, "CT000000017", 0, 0, 70, 45);
+    cellPic->KomaNo = 1;
+    cellPic->FileName = "/photos/a.jpg";
+    Add<TMlKomaBaseWW>(*grid, 141, "CT000000018", 75, 10, 2, 100);
+    Add<TMlKomaBaseWW>(*grid, 142, "CT000000019", 0, 60, 150, 2);
+
+    auto *contact = Add<TContactWW>(B, 200, "CT000000020", 5, 150, 250, 40);
+    contact->FilmType = 2;
+    contact->KomaCnt = 6;
+    contact->BaseColor = 21;
+    contact->WakuColor = 22;
+    contact->FilmName = "Mokuranta 400";
+    contact->KomaColor = 23;
+    contact->FontName = "IPAGothic";
+    contact->FontColor = 24;
+    contact->InjiMode = 1;
+    contact->KomaWakuPrint = false;
+    contact->KomaKankaku = false;
+    contact->StartKomaNo = 12;
+    contact->StartParfolationNo = 7;
+    auto *frame = Add<TMlKomaBaseWW>(*contact, 210, "CT000000021", 3, 3, 36, 24);
+    frame->Aspect = 2;
+    frame->KomaNo = 1;
+    auto *framePic = Add<TImageWW>(*frame, 251, "CT000000022", 0, 0, 36, 24);
+    framePic->KomaNo = 1;
+    framePic->DisplayJpeg = QByteArray("\xFF\xD8 preview two \xFF\xD9", 17);
+
+    auto *photo = Add<TPhoto>(B, 300, "PT000000023", 150, 20, 80, 60);
+    photo->KomaWidthMiri = 70;
+    photo->KomaHeightMiri = 46.6666666666667;
+    photo->FuchiFlg = true;
+    photo->FuchiTopMiri = 1;
+    photo->FuchiBottomMiri = 2;
+    photo->FuchiRightMiri = 3;
+    photo->FuchiLeftMiri = 4;
+    photo->FuchiColor = 25;
+    photo->CaptionFlg = true;
+    photo->CaptionMiri = 9;
+    photo->CaptionIchi = 1;
+    photo->CaptionFuchiFlg = true;
+    photo->CaptionColor = 26;
+    auto *pframe = Add<TMlKomaBaseWW>(*photo, 310, "PT000000024", 5, 5, 70, 46.6666666666667);
+    auto *ppic = Add<TImageWW>(*pframe, 351, "CT000000025", 0, 0, 70, 46.6666666666667);
+    ppic->FileName = "/photos/b.tif";
+    ppic->MAKERNM = "CANON";
+    ppic->ExifTitle_PICTSTYLE_4 = "シャープネス";
+    ppic->ExifTitle_PICTSTYLE_5 = "コントラスト";
+    auto *pcap = Add<TMlKomaBaseWW>(*photo, 320, "CT000000026", 0, 52, 80, 8);
+    Add<TLabelNW>(*pcap, 321, "CT000000027", 0, 0, 80, 8);
+    auto *exifLabel = Add<TLabelNW>(*photo, 352, "CT000000028", 1, 1, 30, 5);
+    exifLabel->ExifItem = "SYTR";
+    exifLabel->ExifTitle = false;
+    exifLabel->ExifCtlNM = "EX1";
+    exifLabel->Caption = " シャッター速度 1/250秒";
+    L.Counter.SetValue(28);
+    return lay;
+}
+
+LayoutContext Ctx()
+{
+    LayoutContext c;
+    c.screenDpi = 96;
+    c.design = DesignMetrics{96, QPoint(16, 16)};
+    c.programDir = "/opt/mokuranta";
+    return c;
+}
+
+QString Body(const TLayout &l) { return WriteLayoutBody(l, Ctx(), nullptr).toText(); }
+
+int U16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+int S16(const QByteArray &b, int at) { return qFromLittleEndian<qint16>(b.constData() + at); }
+qint32 S32(const QByteArray &b, int at) { return qFromLittleEndian<qint32>(b.constData() + at); }
+
+} // namespace
+
+TEST(LayoutFile, EveryKindRoundTripsWithTheSameTree)
+{
+    auto page = EveryKindPage();
+    const QByteArray bytes = WriteLayoutBytes(*page, Ctx());
+    LayoutError err;
+    auto back = ReadLayoutBytes(bytes, Ctx(), &err);
+    ASSERT_TRUE(back) << err.code.toStdString();
+
+    // Same names, kinds, parents and millimetres, element by element.
+    std::vector<const TControl *> a, b;
+    VisitElements(page->DesignBase, [&](TControl &c) { a.push_back(&c); });
+    VisitElements(back->DesignBase, [&](TControl &c) { b.push_back(&c); });
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(a[i]->Name.toStdString());
+        EXPECT_EQ(a[i]->Name, b[i]->Name);
+        EXPECT_EQ(a[i]->CtlNo, b[i]->CtlNo);
+        EXPECT_EQ(a[i]->Parent()->Name, b[i]->Parent()->Name);
+        EXPECT_EQ(a[i]->LeftMiri, b[i]->LeftMiri);
+        EXPECT_EQ(a[i]->TopMiri, b[i]->TopMiri);
+        EXPECT_EQ(a[i]->IsWindowed(), b[i]->IsWindowed());
+    }
+    // Every key: the re-written body is the same text.
+    EXPECT_EQ(Body(*back).toStdString(), Body(*page).toStdString());
+
+    // The header and the blocks come back too.
+    EXPECT_EQ(back->Paper.FormName, page->Paper.FormName);
+    EXPECT_EQ(back->Paper.Orientation, 1);
+    EXPECT_EQ(back->Paper.PaperSize, 256);
+    EXPECT_EQ(back->Paper.PaperLength, 1480);
+    EXPECT_EQ(back->Paper.PaperWidth, 1000);
+    EXPECT_EQ(back->DesignBase.BackColor, 0x112233);
+    EXPECT_FALSE(back->ContactRotate);
+    EXPECT_EQ(back->DeviceMode, page->DeviceMode);
+    EXPECT_EQ(DeviceModeName(back->DeviceMode), "PDF");
+    EXPECT_EQ(back->PagePicture, page->PagePicture);
+    EXPECT_EQ(back->Counter.Value(), 28);
+
+    // Membership and parts.
+    auto *cellPic = static_cast<TImageWW *>(FindByName(back->DesignBase, "CT000000017"));
+    EXPECT_EQ(cellPic->MlImageOya, FindByName(back->DesignBase, "CT000000010"));
+    EXPECT_EQ(static_cast<TMlKomaBaseWW *>(cellPic->Parent())->Picture, cellPic);
+    EXPECT_EQ(cellPic->FileName, "/photos/a.jpg");
+    auto *framePic = static_cast<TImageWW *>(FindByName(back->DesignBase, "CT000000022"));
+    EXPECT_EQ(framePic->DisplayJpeg, QByteArray("\xFF\xD8 preview two \xFF\xD9", 17));
+    EXPECT_EQ(static_cast<TImageWW *>(FindByName(back->DesignBase, "CT000000001"))->Exif["SYTR"], "1/250秒");
+    EXPECT_EQ(static_cast<TLabelNW *>(FindByName(back->DesignBase, "CT000000002"))->Caption,
+              QStringLiteral("一行目\r\n\r\nthird"));
+    EXPECT_FALSE(FindByName(back->DesignBase, "CT000000002")->Visible); // portrait, TateVisible off
+}
+
+TEST(LayoutFile, WriterPutsHeaderFieldsAtTheirOffsets)
+{
+    auto page = EveryKindPage();
+    page->DesignScale = 75;
+    const QByteArray b = WriteLayoutBytes(*page, Ctx());
+    EXPECT_EQ(b.left(9), QByteArray("\x08Kobalter"));
+    EXPECT_EQ(U16(b, 16), 350);
+    EXPECT_EQ(S16(b, 18), 1);
+    EXPECT_EQ(U16(b, 20), 256);
+    EXPECT_EQ(U16(b, 22), kDeviceModeSize);
+    EXPECT_EQ(S32(b, 24), 10);
+    const QByteArray form = ToCp932(QStringLiteral("ﾕｰｻﾞｰ定義ｻｲｽﾞ"));
+    EXPECT_EQ(static_cast<unsigned char>(b[28]), form.size());
+    EXPECT_EQ(b.mid(29, form.size()), form);
+    EXPECT_EQ(S32(b, 80), 0x112233);
+    EXPECT_EQ(S16(b, 84), 75);
+    EXPECT_EQ(S16(b, 86), 1);
+    EXPECT_EQ(S16(b, 88), 256);
+    EXPECT_EQ(S32(b, 92), 1000);
+    EXPECT_EQ(S32(b, 96), 1480);
+    EXPECT_EQ(static_cast<unsigned char>(b[100]), 0);
+    EXPECT_EQ(S16(b, 102), 1);
+    EXPECT_EQ(b.mid(256, 3), QByteArray("PDF"));
+    EXPECT_EQ(b.mid(256 + kDeviceModeSize, 10), page->PagePicture);
+
+    // The body unscrambles to cp932 INI text ending with the Head section.
+    const int bodyAt = 256 + kDeviceModeSize + 10;
+    const QByteArray body = Unscramble(b.mid(bodyAt, S32(b, 104)));
+    const QString text = FromCp932(body);
+    EXPECT_TRUE(text.startsWith("[CT000000001]\r\nCtlNo=1\r\nLeft=10.0541666666667\r\n"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Caption=一行目~^~^third\r\n")));
+    EXPECT_TRUE(text.contains("FileName=../../photos/"));
+    EXPECT_TRUE(text.endsWith("[Head]\r\nThumbCnt=2\r\n"));
+    EXPECT_TRUE(body.contains(ToCp932(QStringLiteral("ＭＳ 明朝"))));
+    // Two picture records follow: name length, name, size, JPEG.
+    const int rec = bodyAt + S32(b, 104);
+    EXPECT_EQ(b[rec], 11);
+    EXPECT_EQ(b.mid(rec + 1, 11), QByteArray("CT000000001"));
+    EXPECT_EQ(S32(b, rec + 12), 17);
+    EXPECT_EQ(b.mid(rec + 16 + 17 + 1, 11), QByteArray("CT000000022"));
+    EXPECT_EQ(b.size(), rec + 2 * (16 + 17));
+}
+
+namespace {
+
+// A container made by hand, byte by byte: version, type, optional device
+// mode and page picture, the body text and picture records.
+QByteArray HandMade(int version, int type, const QString &bodyText,
+                    const std::vector<std::pair<QByteArray, QByteArray>> &records = {},
+                    QByteArray deviceMode = {}, QByteArray page = {})
+{
+    const QByteArray body = Scramble(ToCp932(bodyText));
+    QByteArray h(256, '\0');
+    h.replace(0, 9, QByteArray("\x08Kobalter"));
+    qToLittleEndian<quint16>(version, h.data() + 16);
+    qToLittleEndian<qint16>(type, h.data() + 18);
+    qToLittleEndian<quint16>(256, h.data() + 20);
+    qToLittleEndian<quint16>(deviceMode.size(), h.data() + 22);
+    qToLittleEndian<qint32>(page.size(), h.data() + 24);
+    h[28] = 2;
+    h.replace(29, 2, QByteArray("A4"));
+    qToLittleEndian<qint32>(0xFFFFFF, h.data() + 80);
+    qToLittleEndian<qint16>(125, h.data() + 84);
+    qToLittleEndian<qint16>(2, h.data() + 86);
+    qToLittleEndian<qint16>(9, h.data() + 88);
+    h[100] = char(0xFF);
+    qToLittleEndian<qint16>(1, h.data() + 102);
+    qToLittleEndian<qint32>(body.size(), h.data() + 104);
+    QByteArray out = h + deviceMode + page + body;
+    for (const auto &[name, jpeg] : records) {
+        QByteArray r(16, '\0');
+        r[0] = char(name.size());
+        r.replace(1, name.size(), name);
+        qToLittleEndian<qint32>(jpeg.size(), r.data() + 12);
+        out += r + jpeg;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(LayoutFile, ReadsAHandMadeContainerWithOldFileQuirks)
+{
+    // Child before its parent; a nine-character name; a caption with two
+    // separators; two pictures sharing the first 11 name characters; an
+    // unknown kind; a line without its Yoko key; saved at zoom 125.
+    const QString body = QStringLiteral(
+        "[CT000000009]\r\nCtlNo=2\r\nParent=CT000000008\r\nLeft=1\r\nTop=2\r\nCaption=A~^~^B\r\n"
+        "[CT000000008]\r\nCtlNo=6\r\nLeft=10\r\nTop=10\r\nWidth=50\r\nHeight=50\r\n"
+        "[CT1234567]\r\nCtlNo=2\r\nParent=DesignCtl\r\nCaption=old\r\n"
+        "[CT000000003]\r\nCtlNo=2\r\nParent=CT1234567\r\n"
+        "[CT000000004X]\r\nCtlNo=1\r\nLeft=3\r\n"
+        "[CT000000004Y]\r\nCtlNo=1\r\nLeft=4\r\n"
+        "[CT000000005]\r\nCtlNo=99\r\n"
+        "[CT000000006]\r\nCtlNo=5\r\nLeft=20\r\nTop=20\r\nWidth=999\r\nHeight=30\r\n"
+        "[CT000000007]\r\nCtlNo=1\r\nParent=PT000000011\r\n"
+        "[PT000000011]\r\nCtlNo=300\r\n"
+        "[Head]\r\nThumbCnt=2\r\n");
+    const QByteArray jpegA("\xFF\xD8 A \xFF\xD9", 7), jpegB("\xFF\xD8 B \xFF\xD9", 7);
+    const QByteArray file = HandMade(300, 1, body, {{"CT000000004", jpegA}, {"CT000000004", jpegB}});
+
+    LayoutError err;
+    auto lay = ReadLayoutBytes(file, Ctx(), &err);
+    ASSERT_TRUE(lay) << err.code.toStdString();
+    EXPECT_EQ(lay->Version, 300);
+    EXPECT_EQ(lay->DesignScale, 100);
+    EXPECT_EQ(lay->Paper.FormName, "A4");
+    EXPECT_TRUE(lay->ContactRotate);
+
+    auto *child = FindByName(lay->DesignBase, "CT000000009");
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->Parent(), &lay->DesignBase); // its parent did not exist yet
+    EXPECT_EQ(static_cast<TLabelNW *>(child)->Caption, "A\r\n\r\nB");
+
+    auto *old = FindByName(lay->DesignBase, "CT000012345");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(FindByName(lay->DesignBase, "CT000000003")->Parent(), &lay->DesignBase); // label is not windowed
+    EXPECT_EQ(lay->Counter.Value(), 12345);
+
+    auto *x = static_cast<TImageWW *>(FindByName(lay->DesignBase, "CT000000004X"));
+    auto *y = static_cast<TImageWW *>(FindByName(lay->DesignBase, "CT000000004Y"));
+    EXPECT_EQ(x->DisplayJpeg, jpegA);
+    EXPECT_EQ(y->DisplayJpeg, jpegA); // the first record serves both
+
+    EXPECT_EQ(FindByName(lay->DesignBase, "CT000000005"), nullptr);
+    auto *vline = static_cast<TLineNW *>(FindByName(lay->DesignBase, "CT000000006"));
+    EXPECT_FALSE(vline->Yoko);
+    EXPECT_EQ(vline->WidthMiri, 0); // a vertical line reads only its height
+    EXPECT_EQ(vline->HeightMiri, 30);
+
+    // A label default size, and defaults for every missing key.
+    EXPECT_EQ(child->WidthMiri, 120);
+    EXPECT_EQ(child->HeightMiri, 20);
+    EXPECT_EQ(static_cast<TLabelNW *>(child)->FontName, QStringLiteral("ＭＳ Ｐゴシック"));
+}
+
+TEST(LayoutFile, FreeKindsInsideAPhotoTakeThePhotoOffset)
+{
+    const QString body = QStringLiteral(
+        "[PT000000001]\r\nCtlNo=300\r\n"
+        "[CT000000002]\r\nCtlNo=2\r\nParent=PT000000001\r\n"
+        "[CT000000003]\r\nCtlNo=4\r\nParent=PT000000001\r\n"
+        "[Head]\r\nThumbCnt=0\r\n");
+    auto lay = ReadLayoutBytes(HandMade(350, 1, body), Ctx(), nullptr);
+    ASSERT_TRUE(lay);
+    auto *photo = FindByName(lay->DesignBase, "PT000000001");
+    auto *label = FindByName(lay->DesignBase, "CT000000002");
+    EXPECT_EQ(label->CtlNo, 352);
+    EXPECT_EQ(label->MlImageOya, photo);
+    EXPECT_EQ(FindByName(lay->DesignBase, "CT000000003")->CtlNo, 354);
+}
+
+TEST(LayoutFile, SavedAtZoom125ReopensAt100WithTheSameMillimetres)
+{
+    TLayout page;
+    auto *panel = page.DesignBase.AddChild(CreateElement(kPanel));
+    panel->Name = "CT000000001";
+    panel->LeftMiri = 12.345;
+    panel->TopMiri = 67.89;
+    panel->WidthMiri = 100;
+    panel->HeightMiri = 50.5;
+    page.DesignScale = 125;
+    LayoutContext zoomed = Ctx();
+    zoomed.design.zoomDpi = 120;
+    PlaceFromMillimetres(*panel, zoomed.design);
+    auto back = ReadLayoutBytes(WriteLayoutBytes(page, zoomed), Ctx(), nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->DesignScale, 100);
+    const TControl *p = back->DesignBase.Children().front().get();
+    EXPECT_EQ(p->LeftMiri, 12.345);
+    EXPECT_EQ(p->TopMiri, 67.89);
+    EXPECT_EQ(p->WidthMiri, 100);
+    EXPECT_EQ(p->HeightMiri, 50.5);
+    EXPECT_EQ(p->Bounds, QRect(47 - 16, 257 - 16, 378, 191)); // placed at 96 dpi
+}
+
+TEST(LayoutFile, SniffTellsContainersPlainIniAndStrangers)
+{
+    EXPECT_TRUE(SniffLayout(HandMade(400, 1, "[Head]\r\n").left(20)).Readable());
+    EXPECT_TRUE(SniffLayout(HandMade(300, -1, "[Head]\r\n").left(20)).Readable());
+    EXPECT_FALSE(SniffLayout(HandMade(350, 0, "[Head]\r\n").left(20)).Readable());
+    EXPECT_FALSE(SniffLayout(HandMade(200, 1, "[Head]\r\n").left(20)).Readable());
+    EXPECT_EQ(SniffLayout("[ZOdoVo]\r\nScale=75").kind, LayoutKind::PlainIni);
+    EXPECT_EQ(SniffLayout("GIF89a").kind, LayoutKind::Unknown);
+}
+
+TEST(LayoutFile, DamagedFilesFailCleanly)
+{
+    const QByteArray good = HandMade(350, 1, "[CT000000001]\r\nCtlNo=1\r\n[Head]\r\nThumbCnt=1\r\n",
+                                     {{"CT000000001", QByteArray("\xFF\xD8\xFF\xD9", 4)}});
+    ASSERT_TRUE(ReadLayoutBytes(good, Ctx(), nullptr));
+
+    QByteArray pastEnd = good;
+    qToLittleEndian<qint32>(1 << 30, pastEnd.data() + 104);
+    QByteArray negPicture = good;
+    qToLittleEndian<qint32>(-5, negPicture.data() + 24);
+    QByteArray negRecord = good;
+    qToLittleEndian<qint32>(-1, negRecord.data() + negRecord.size() - 4 - 4);
+    QByteArray hugeRecord = good;
+    qToLittleEndian<qint32>(0x7FFFFFFF, hugeRecord.data() + hugeRecord.size() - 4 - 4);
+    QByteArray bigDevmode = good;
+    qToLittleEndian<quint16>(0xFFFF, bigDevmode.data() + 22);
+
+    const struct { const char *what; QByteArray bytes; const char *code; } cases[] = {
+        {"empty file", QByteArray(), "E092"},
+        {"type 0 container", HandMade(350, 0, "[Head]\r\n"), "E092"},
+        {"unknown version", HandMade(123, 1, "[Head]\r\n"), "E092"},
+        {"plain text", QByteArray("hello, this is not a layout at all"), "E092"},
+        {"truncated header", good.left(60), "ReadError"},
+        {"header without its 256 bytes", good.left(200), "ReadError"},
+        {"body size past the end", pastEnd, "ReadError"},
+        {"negative page picture size", negPicture, "ReadError"},
+        {"negative picture record size", negRecord, "ReadError"},
+        {"picture record past the end", hugeRecord, "ReadError"},
+        {"device mode past the end", bigDevmode, "ReadError"},
+        {"body is not INI", HandMade(350, 1, "\x01\x02 binary junk \xFF\xFE"), "ReadError"},
+        {"records cut off", good.left(good.size() - 3), "ReadError"},
+    };
+    for (const auto &c : cases) {
+        LayoutError err;
+        EXPECT_FALSE(ReadLayoutBytes(c.bytes, Ctx(), &err)) << c.what;
+        EXPECT_EQ(err.code.toStdString(), c.code) << c.what;
+    }
+}
+
+namespace {
+
+// Writes beyond the given size fail with EFBIG while this lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(LayoutFile, SavingKeepsThePreviousFileUntilTheNewOneIsSafe)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.cp2");
+    auto page = EveryKindPage();
+    LayoutError err;
+    ASSERT_TRUE(WriteLayoutFile(*page, path, Ctx(), false, &err));
+    EXPECT_FALSE(QFile::exists(dir.filePath("page.tmp"))); // backup removed after success
+    EXPECT_EQ(page->FileName, path);
+    EXPECT_FALSE(page->Changed);
+    const QByteArray first = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    // A second save onto a disk that fills up half-way fails and leaves the
+    // first file as it was (a file-size limit plays the full disk).
+    page->Changed = true;
+    static_cast<TLabelNW *>(FindByName(page->DesignBase, "CT000000002"))->Caption = QString(4000, u'x');
+    {
+        FileSizeLimit full(first.size() + 1000); // the backup fits, the new file does not
+        EXPECT_FALSE(WriteLayoutFile(*page, path, Ctx(), false, &err));
+        EXPECT_EQ(err.code, "WriteError");
+        EXPECT_FALSE(WriteLayoutFile(*page, path, Ctx(), true, &err));
+        EXPECT_EQ(err.code, "E001");
+    }
+    EXPECT_TRUE(page->Changed);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.cp2"}); // no leftovers
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), first);
+}
