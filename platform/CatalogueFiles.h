@@ -1,0 +1,49 @@
+#pragma once
+// The catalogue files in the data folder and their start-up rules.
+//
+// Start-up: when a rebuild is asked for (Shift+Ctrl held at start) or any
+// file of the data folder has ".tmp" in its name (the last run did not end
+// normally), every stored ".dat" of the catalogue and of the EXIF files is
+// deleted; then ER and CH are made (DataFile::make).  From then on message
+// and caption look-ups read the working copies; before it they answer with
+// the built-in defaults.
+
+#include "platform/DataFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace moku {
+
+DataFile ErFile(const QString &folder = {});
+DataFile ChFile(const QString &folder = {});
+
+// CH, ER, EXT01, EXK01, EXE01..EXE08, EXE99: every stored data file.
+QStringList StoredDataFileNames();
+
+// True when any file name in `folder` contains ".TMP" (upper-cased).
+bool HasLeftoverWorkingCopy(const QString &folder);
+// Deletes every stored ".dat" of StoredDataFileNames() (the folder is
+// created when missing).
+void DeleteDatFiles(const QString &folder);
+// Deletes the working copies CH.tmp and ER.tmp (at shut-down).
+void CaptionHintDelete(const QString &folder = {});
+
+// The whole start-up step for the catalogue; then `extra` files (the EXIF
+// title files) are made in order.  `folder` defaults to DataFolder().
+// Returns false when any file could not be made (already reported).
+bool StartCatalogue(bool rebuildRequested, const std::vector<DataFile> &extra = {},
+                    const QString &folder = {});
+
+// Where look-ups read from: nullopt = the built-in defaults.
+std::optional<QString> ActiveCatalogueFolder();
+void UseCatalogueFolder(const QString &folder);
+void UseBuiltInCatalogue();
+
+// Reports "ReadError" for a working copy once per run of the catalogue (a
+// broken data folder would otherwise raise one box per look-up).
+void ReportCatalogueReadError(const QString &path);
+
+} // namespace moku

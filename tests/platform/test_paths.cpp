@@ -1,0 +1,93 @@
+#include "platform/Paths.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace moku;
+
+namespace {
+
+// Points the XDG folders at a temporary home and puts them back after.
+class PathsEnv : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *v : kVars)
+            saved_.push_back({v, qgetenv(v), qEnvironmentVariableIsSet(v)});
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + "/data"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + "/config"));
+        qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(dir_.path() + "/docs"));
+        qputenv("MOKURANTA_PROGRAM_DIR", QFile::encodeName(dir_.path() + "/prog"));
+    }
+    void TearDown() override
+    {
+        for (const auto &s : saved_)
+            s.set ? qputenv(s.name, s.value) : qunsetenv(s.name);
+    }
+    static constexpr const char *kVars[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR",
+                                            "MOKURANTA_PROGRAM_DIR"};
+    struct Saved { const char *name; QByteArray value; bool set; };
+    std::vector<Saved> saved_;
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(PathsEnv, FoldersFollowTheEnvironmentAndEndInSlash)
+{
+    const QString base = dir_.path();
+    EXPECT_EQ(DataFolder(), base + "/data/Mokuranta/");
+    EXPECT_EQ(SettingsFolder(), base + "/config/Tarvo/Mokuranta/");
+    EXPECT_EQ(DocumentsFolder(), base + "/docs/");
+    EXPECT_EQ(ProgramFolder(), base + "/prog/");
+    EXPECT_EQ(SnapShotFolder(), base + "/docs/Mokuranta/SnapShot/");
+    EXPECT_EQ(LayoutFolder(), base + "/docs/Mokuranta/Layout/");
+    EXPECT_EQ(ImageFolder(), base + "/docs/Mokuranta/Image/");
+    EXPECT_EQ(ExifFolder(), base + "/docs/Kobalter/Exif/");
+    EXPECT_EQ(SampleLayoutFolder(), base + "/prog/SampleLayOut/");
+    EXPECT_EQ(SampleImageFolder(), base + "/prog/SampleImage/");
+    EXPECT_EQ(PaperFolder(), base + "/prog/Paper/");
+}
+
+TEST_F(PathsEnv, UnsetOrRelativeXdgFallsBackToHome)
+{
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("XDG_CONFIG_HOME", "relative/dir");
+    EXPECT_EQ(DataFolder(), QDir::homePath() + "/.local/share/Mokuranta/");
+    EXPECT_EQ(SettingsFolder(), QDir::homePath() + "/.config/Tarvo/Mokuranta/");
+}
+
+TEST_F(PathsEnv, EnsureFolderCreatesParents)
+{
+    const QString deep = DataFolder() + "a/b/";
+    EXPECT_TRUE(EnsureFolder(deep));
+    EXPECT_TRUE(QDir(deep).exists());
+    EXPECT_TRUE(EnsureFolder(deep)); // already there
+    EXPECT_FALSE(EnsureFolder(QString()));
+}
+
+TEST(Paths, FileNameTests)
+{
+    struct Case { const char *name; bool photo, thumb, layout, temp; };
+    const Case cases[] = {
+        {"a.jpg", true, true, false, false},     {"A.JpEg", true, true, false, false},
+        {"x/y.tif", true, true, false, false},   {"y.tiff", false, true, false, false},
+        {"p.cp2", false, false, true, false},    {"p.CP2.bak", false, false, false, false},
+        {"CH.tmp", false, false, false, true},   {"jpg", false, false, false, false},
+        {"dir.jpg/file", false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPhotoFile(c.name), c.photo);
+        EXPECT_EQ(IsThumbnailFile(c.name), c.thumb);
+        EXPECT_EQ(IsLayoutFile(c.name), c.layout);
+        EXPECT_EQ(IsTempFile(c.name), c.temp);
+    }
+}
+
+TEST(Paths, TempFileNameReplacesTheLastExtension)
+{
+    const QString t = TempFileName(QStringLiteral("/some/where/photo.2024.JPG"));
+    EXPECT_TRUE(t.endsWith(QStringLiteral("/photo.2024.tmp")));
+    EXPECT_TRUE(t.startsWith(WithTrailingSlash(QDir::tempPath())));
+}
