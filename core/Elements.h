@@ -113,10 +113,16 @@ public:
     int MaxLength = 255;
     int ItemCord = 0;
     int Format = 0;
-    QString ImageCtlName;
+    QString ImageCtlName, OldImageCtlName;
     QString ExifItem;
     bool ExifTitle = true;
     QString ExifCtlNM;
+    QString KM_NM;
+    bool FrameKbn = true;  // thin black frame on the design surface
+    bool ScaleFlg = true;  // Bounds are zoomed design pixels
+    // The longest line (column) as last laid out on the design surface; the
+    // output wraps at its printed width so paper breaks where the screen did.
+    QString LongString;
 };
 
 class TLabelNW : public TCustomLabelNW {};
@@ -127,7 +133,8 @@ public:
     int LineWidth = 1; // 1/144 inch
     TColor LineColor = 0;
     int PenStyle = 0;  // 0 solid .. 6 inside-frame
-    QString ImageCtlName;
+    bool Transparent = true; // stored, no effect on drawing
+    QString ImageCtlName, OldImageCtlName;
 };
 
 // ---- windowed -------------------------------------------------------------

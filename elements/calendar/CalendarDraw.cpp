@@ -1,5 +1,7 @@
 #include "elements/calendar/CalendarDraw.h"
 
+#include "core/Color.h"
+
 #include "elements/calendar/Holidays.h"
 #include "platform/Fonts.h"
 #include "platform/Units.h"
@@ -30,13 +32,13 @@ int Months(const TCalendarProps& p) { return std::clamp(p.Months, 1, 2); }
 QColor DayColorOf(const TCalendarProps& p, TDayColor c)
 {
     switch (c) {
-    case TDayColor::Sun: return ColorFromRef(p.SunColor);
-    case TDayColor::Sat: return ColorFromRef(p.SatColor);
-    case TDayColor::Holiday: return ColorFromRef(p.HolidayColor);
-    case TDayColor::Kinenbi: return ColorFromRef(p.KinenbiColor);
+    case TDayColor::Sun: return ToQColor(p.SunColor);
+    case TDayColor::Sat: return ToQColor(p.SatColor);
+    case TDayColor::Holiday: return ToQColor(p.HolidayColor);
+    case TDayColor::Kinenbi: return ToQColor(p.KinenbiColor);
     case TDayColor::Day: break;
     }
-    return ColorFromRef(p.DayColor);
+    return ToQColor(p.DayColor);
 }
 
 // Text placement inside a cell; every text is clipped to its cell.
@@ -120,7 +122,7 @@ void DrawLineLayout(QPainter& painter, const TCalendarProps& p, const TCalendarV
         const QFont font = FontForCell(p.YearFontName, std::min(g.yearBand, Nearest(W / 50.0)));
         const QRect cell(r.left(), r.top(), W, g.yearBand);
         const int th = TextHeight(QFontMetrics(font));
-        DrawTextAt(painter, font, ColorFromRef(p.YearColor), cell, r.left() + Nearest(0.35 * g.numberWidth),
+        DrawTextAt(painter, font, ToQColor(p.YearColor), cell, r.left() + Nearest(0.35 * g.numberWidth),
                    cell.top() + cell.height() - th, QString::number(first.year()));
     }
 
@@ -133,7 +135,7 @@ void DrawLineLayout(QPainter& painter, const TCalendarProps& p, const TCalendarV
         const QDate month = first.addMonths(n);
         const int stripTop = r.top() + g.yearBand + n * g.strip;
         if (g.monthLeft) {
-            const QColor color = ColorFromRef(p.MonthColor);
+            const QColor color = ToQColor(p.MonthColor);
             const QRect numberCell(r.left(), stripTop, g.numberWidth, g.strip);
             const QFont numberHead =
                 FontForCell(p.MonthFontName, std::min(g.strip, Nearest(2.2 * Nearest(g.numberWidth / 3.0))));
@@ -202,7 +204,7 @@ void DrawRules(QPainter& painter, const TCalendarProps& p, const TCalendarView& 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    QPen pen(ColorFromRef(p.DayColor));
+    QPen pen(ToQColor(p.DayColor));
     pen.setWidth(pw);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
@@ -247,7 +249,7 @@ void DrawBoxLayout(QPainter& painter, const TCalendarProps& p, const TCalendarVi
 
     if (g.yearBand > 0) {
         const QFont font = FontForCell(p.YearFontName, Nearest(g.yearBand / 1.1), Nearest(r.width() / 26.0));
-        DrawTextIn(painter, font, ColorFromRef(p.YearColor), QRect(r.left(), r.top(), r.width(), g.yearBand),
+        DrawTextIn(painter, font, ToQColor(p.YearColor), QRect(r.left(), r.top(), r.width(), g.yearBand),
                    QString::number(first.year()), HAlign::Centre, VAlign::Bottom);
     }
 
@@ -275,7 +277,7 @@ void DrawBoxLayout(QPainter& painter, const TCalendarProps& p, const TCalendarVi
         if (p.MonthIchi == 1 || p.MonthIchi == 2) {
             const QRect head = p.MonthIchi == 1 ? QRect(blockLeft, gridTop, g.headWidth, g.headHeight)
                                                 : QRect(blockLeft, r.top(), g.blockWidth, g.headHeight);
-            DrawTextIn(painter, headFont, ColorFromRef(p.MonthColor), head, QString::number(month.month()),
+            DrawTextIn(painter, headFont, ToQColor(p.MonthColor), head, QString::number(month.month()),
                        HAlign::Centre, VAlign::Top);
         }
 
@@ -283,7 +285,7 @@ void DrawBoxLayout(QPainter& painter, const TCalendarProps& p, const TCalendarVi
 
         // Weekday names in the colours of an ordinary week.
         for (int c = 0; c < 7; ++c) {
-            const QColor color = ColorFromRef(c == 0 ? p.SunColor : c == 6 ? p.SatColor : p.DayColor);
+            const QColor color = ToQColor(c == 0 ? p.SunColor : c == 6 ? p.SatColor : p.DayColor);
             DrawTextIn(painter, weekdayFont, color, BoxColumn(g, x0, c, gridTop, L), WeekdayName(p.English, c),
                        HAlign::Centre, VAlign::Bottom);
         }
@@ -306,11 +308,6 @@ void DrawBoxLayout(QPainter& painter, const TCalendarProps& p, const TCalendarVi
 }
 
 } // namespace
-
-QColor ColorFromRef(quint32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 QDate FirstDrawnMonth(int year, int month, int shift)
 {

@@ -46,8 +46,6 @@ struct TCalendarView {
     QSet<QString> kinenbiKeys;  // anniversary day keys ("5/3")
 };
 
-QColor ColorFromRef(quint32 colorRef);
-
 // First month drawn: the panel's month plus Shift; invalid when the panel's
 // month is not 1..12.
 QDate FirstDrawnMonth(int year, int month, int shift);

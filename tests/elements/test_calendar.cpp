@@ -1,3 +1,4 @@
+#include "core/Color.h"
 #include "elements/calendar/CalendarDraw.h"
 #include "elements/calendar/Holidays.h"
 #include "platform/Units.h"
@@ -81,7 +82,7 @@ bool Near(QRgb px, QColor c)
 
 int CountNear(const QImage& img, const QRect& cell, quint32 ref)
 {
-    const QColor c = ColorFromRef(ref);
+    const QColor c = ToQColor(ref);
     int n = 0;
     const QRect in = cell.intersected(img.rect());
     for (int y = in.top(); y <= in.bottom(); ++y)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace moku;
 
@@ -328,6 +329,21 @@ TEST_F(CatalogueTest, UnusableDataFolderShowsTheErrorWordsAndGoesOnEmpty)
     // The main menu's first entries still read.
     EXPECT_EQ(CaptionTable::Open().caption("Main", "MMenu_File"), "File(&F)");
     EXPECT_EQ(CaptionTable::Open().caption("Main", "MMenu_File_ControlsAddNew"), "New(&N)");
+}
+
+TEST_F(CatalogueTest, LockedDataFolderShowsTheErrorWordsAndGoesOnEmpty)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root";
+    ASSERT_TRUE(StartCatalogue(false, {}, folder()));
+    CaptionHintDelete(folder());
+    ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::Permissions()));
+    EXPECT_FALSE(StartCatalogue(false, {}, folder()));
+    EXPECT_FALSE(errors_.isEmpty());
+    errors_.clear();
+    EXPECT_EQ(Message("E059"), "");
+    EXPECT_EQ(errors_, QStringList({"ReadError"}));
+    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(CatalogueCaptions, HintsItemsAndWindowTexts)
