@@ -1,5 +1,7 @@
 #include "core/Elements.h"
 
+#include "imaging/ImagingEngine.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -20,8 +22,22 @@ std::unique_ptr<TControl> TControlWW::TakeChild(TControl *child)
         return nullptr;
     std::unique_ptr<TControl> out = std::move(*it);
     children_.erase(it);
+    ChildRemoved(out.get());
     out->parent_ = nullptr;
     return out;
+}
+
+TImageWW::~TImageWW()
+{
+    if (hImage)
+        IKFreeMemory(hImage);
+}
+
+void TImageWW::SetWorkingCopy(IKHandle image)
+{
+    if (hImage && hImage != image)
+        IKFreeMemory(hImage);
+    hImage = image;
 }
 
 std::unique_ptr<TControl> CreateElement(int ctlNo)

@@ -9,6 +9,7 @@
 // walk handles them alike.
 
 #include "core/CtlNo.h"
+#include "imaging/HandleTable.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -150,6 +151,10 @@ public:
     std::unique_ptr<TControl> TakeChild(TControl *child);
     void ClearChildren() { children_.clear(); }
 
+protected:
+    // A child is leaving (taken out or freed).
+    virtual void ChildRemoved(TControl *child) {}
+
 private:
     std::vector<std::unique_ptr<TControl>> children_;
 };
@@ -171,7 +176,17 @@ using TExifValues = std::map<QString, QString>;
 
 class TImageWW : public TControlWW {
 public:
+    TImageWW() = default;
+    ~TImageWW() override;
+
+    // The working copy in the imaging engine (0: no picture); owned here.
+    IKHandle hImage = 0;
+    void SetWorkingCopy(IKHandle image); // frees the old copy
+    bool Center = false;
+    bool Stretch = true;
+    bool Transparent = false;
     QString FileName; // absolute path; stored relative to the program folder
+    QString OldImageCtlName;
     int Rotate = 0;
     bool TurnX = false, TurnY = false;
     QString MAKERNM = QStringLiteral("OTHERS");
@@ -195,6 +210,13 @@ public:
     int Aspect = 99;     // contact frame
     double Aspect2 = 0;  // contact frame, written only
     TImageWW *Picture = nullptr; // first picture placed in this part
+
+protected:
+    void ChildRemoved(TControl *child) override
+    {
+        if (child == Picture)
+            Picture = nullptr;
+    }
 };
 
 class TMlImageWW : public TPaintBoxWW {

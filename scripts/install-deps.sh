@@ -23,6 +23,7 @@ PACKAGES=(
   xvfb xauth x11-utils
   # helpers the program uses at run time
   xdg-utils
+  exiv2 libimage-exiftool-perl
 )
 
 $SUDO apt-get update -q

@@ -14,17 +14,6 @@ using namespace moku;
 
 namespace {
 
-void EnsureGuiApp()
-{
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    static int argc = 1;
-    static char name[] = "test_elements";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv); // lives for the whole run
-}
-
 // Colours that tell the day kinds apart (0x00BBGGRR).
 constexpr quint32 kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00A000, kMagenta = 0xFF00FF, kBlack = 0;
 
@@ -55,7 +44,6 @@ struct Render {
 Render Draw(const TCalendarProps& p, int dpi, double widthMm, double heightMm, int year, int month,
             const char* saveAs = nullptr, QSet<QString> kinenbi = {QStringLiteral("5/12")})
 {
-    EnsureGuiApp();
     const int margin = MmToPx(5, dpi);
     Render r;
     r.rect = QRect(margin, margin, MmToPx(widthMm, dpi), MmToPx(heightMm, dpi));
@@ -230,7 +218,6 @@ TEST(CalendarDraw, NothingDrawnForABoxOrABadMonth)
 
 TEST(CalendarDraw, OutlineOfTheBoxIsDottedWhiteOnBlack)
 {
-    EnsureGuiApp();
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(QColor(128, 128, 128));
     {
@@ -272,7 +259,6 @@ TEST(CalendarDraw, JapaneseWeekdayNamesAndLineRules)
 
 TEST(CalendarDraw, TinyAndOddSizesDrawInsideTheElement)
 {
-    EnsureGuiApp();
     for (int type : {0, 1})
         for (int ichi : {0, 1, 2})
             for (int months : {1, 2})

@@ -14,20 +14,8 @@ using namespace moku;
 
 namespace {
 
-void EnsureGuiApp()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    static int argc = 1;
-    static char name[] = "test_elements";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv); // lives for the whole run
-}
-
 class LabelDraw : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureGuiApp(); }
 };
 
 std::unique_ptr<TLabelNW> MakeLabel(const QString &caption, int w, int h, bool yoko = true)

@@ -13,23 +13,11 @@ using namespace moku;
 
 namespace {
 
-void EnsureGuiApp()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    static int argc = 1;
-    static char name[] = "test_elements";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv); // lives for the whole run
-}
-
 // A design base at 96 dpi whose printable area starts 10 px into the paper.
 class LabelOps : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureGuiApp();
         m.zoomDpi = 96;
         m.designOrigin = QPoint(10, 10);
     }

@@ -16,17 +16,6 @@ using namespace moku;
 namespace {
 
 // Fonts need the GUI application; one is made for the whole test program.
-void EnsureGuiApp()
-{
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    static int argc = 1;
-    static char name[] = "test_platform";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv); // lives for the whole run
-}
-
 // The face that actually draws `text` with `font`.
 QString FaceDrawing(const QFont& font, const QString& text)
 {
@@ -54,7 +43,6 @@ TEST(Fonts, WindowsFacesMapToInstalledFaces)
 
 TEST(Fonts, JapaneseTextNeverFallsToALatinFace)
 {
-    EnsureGuiApp();
     const QString jp = QStringLiteral("日本語のカレンダー");
     const struct { const char* face; const char* want; } cases[] = {
         {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳ 明朝", "IPAMincho"}, {"MS Sans Serif", "IPAPGothic"},
@@ -71,7 +59,6 @@ TEST(Fonts, JapaneseTextNeverFallsToALatinFace)
 
 TEST(Fonts, PointSizeFollowsTheDeviceResolution)
 {
-    EnsureGuiApp();
     const struct { double pt; int dpi; int px; } cases[] = {
         {10, 96, 13}, {10, 600, 83}, {12, 72, 12}, {10.5, 96, 14}, {0.1, 96, 1},
     };
@@ -92,7 +79,6 @@ TEST(Fonts, PointSizeFollowsTheDeviceResolution)
 
 TEST(Fonts, CellHeightAndCharacterWidth)
 {
-    EnsureGuiApp();
     for (int cell : {10, 40, 333}) {
         const QFontMetricsF fm(FontForCell(QStringLiteral("ＭＳ Ｐゴシック"), cell));
         EXPECT_NEAR(fm.ascent() + fm.descent(), cell, 1.0 + cell * 0.01) << cell;

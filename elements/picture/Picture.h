@@ -1,0 +1,79 @@
+#pragma once
+// The picture element: placing a photo file (working copy in the imaging
+// engine, shooting information), fitting it into its cell or freely,
+// rotating, mirroring, clearing, and drawing it on screen and on output.
+
+#include "core/Elements.h"
+#include "core/Placement.h"
+
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+namespace moku {
+
+enum PlaceResult {
+    kPlaced = 0,
+    kPlaceUnsupported = 1, // the engine reports "unsupported" on loading
+    kPlaceLoadFailed = 2,  // the file could not be loaded
+    kPlaceScaleFailed = 3, // scaling or turning failed (E052)
+};
+
+struct PlaceOptions {
+    bool autoRotate = false;
+    int workingSize = 4096;              // ThumbFileSize
+    std::function<void(int)> progress;   // advance the progress bar by n
+};
+
+// What went wrong, for the caller's message box: a catalogue code ("E052",
+// an engine status code's message) or the unreadable-picture message.
+struct PlaceFailure {
+    int status = 0;      // engine status
+    int leadCode = 0;    // the file record's lead code
+    QString code;        // "E052", "E063", ... or empty for the unreadable-picture message
+};
+
+// Places a file into the picture: loads the working copy (longer side
+// exactly workingSize, small photos enlarged), turns portrait photos when
+// asked, reads the shooting information, and fits the picture into its cell
+// part or freely.  On failure the element keeps what it had.
+int PlacePictureFile(TImageWW &pic, const QString &path, const PlaceOptions &opt, const DesignMetrics &m,
+                     PlaceFailure *failure = nullptr);
+
+// The working size of a w x h photo: longer side S, the other truncated.
+QSize WorkingSize(int width, int height, int side);
+
+// Height / width of the working copy (0 without one).
+double PictureAspect(const TImageWW &pic);
+
+// Makes the display picture the element's size from the working copy.
+void RenderDisplay(TImageWW &pic);
+
+// Covers the part completely (1 px margin each side, the part clips it).
+void FitIntoPart(TImageWW &pic, const TControlWW &part, const DesignMetrics &m);
+// Keeps the centre and the longer side, takes the given aspect.
+void FitFree(TImageWW &pic, double aspect, const DesignMetrics &m);
+// The part's picture or a free fit, whichever applies.
+void FitPicture(TImageWW &pic, const DesignMetrics &m);
+
+// Rotates (hundredths of a degree, counter-clockwise) or mirrors the working
+// copy and keeps Rotate/TurnX/TurnY in step; false with the engine status
+// when it fails (the picture stays as it was).
+bool RotatePicture(TImageWW &pic, int angle, bool mirrorLeftRight, bool mirrorTopBottom,
+                   const DesignMetrics &m, int *status = nullptr);
+// The bookkeeping of Rotate/TurnX/TurnY after a turn or mirror.
+void AccumulateRotation(TImageWW &pic, int angle, bool mirrorLeftRight, bool mirrorTopBottom);
+
+// Takes the picture out of the element.
+void ClearPicture(TImageWW &pic, const DesignMetrics &m);
+
+// Output: the screen copy stretched into target (false when there is none).
+bool DrawWorkingCopy(QPainter &p, const TImageWW &pic, const QRect &target);
+// Printing: the file read again fitted to side pixels, turned and mirrored as
+// on screen, sharpened, drawn in tenths of a millimetre at dpi.
+bool DrawPrintCopy(QPainter &p, const TImageWW &pic, const QRect &target, int side, int dpi,
+                   QString *failureCode);
+
+} // namespace moku

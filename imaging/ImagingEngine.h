@@ -1,0 +1,132 @@
+#pragma once
+// The imaging engine: decoding, measuring, scaling, turning, mirroring,
+// sharpening, drawing and capturing photos.  Pictures are named by image
+// handles, non-zero integers; 0 means no image.  Every handle obtained here is
+// released with IKFreeMemory.  All calls may run on any thread; after a
+// failed call IKGetErrorStatus tells the calling thread why (EngineStatus.h).
+//
+// Formats: JPEG (baseline, progressive; grey, YCbCr, RGB, CMYK and YCCK, all
+// delivered as RGB) and TIFF (first page; 8-bit RGB, grey, palette, CMYK,
+// YCbCr in strips or tiles; 16-bit samples are converted down to 8 bits).
+// PNG, GIF and BMP files are refused as unsupported (status 4); anything else
+// is not a picture (status 6).
+
+#include "imaging/EngineStatus.h"
+#include "imaging/HandleTable.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace moku {
+
+// File type codes: JPEG files are 23 (their EXIF block is then read); TIFF
+// files are 8..14 by compression: 8 none, 9 PackBits, 10 LZW, 11 CCITT fax,
+// 12 JPEG, 13 Deflate, 14 any other.
+constexpr int kIKFileTypeJpeg = 23;
+constexpr int kIKFileTypeTiffFirst = 8;
+constexpr int kIKFileTypeTiffLast = 14;
+
+// A lead code of this value marks a picture whose unreadable message leaves
+// out its headline.  This engine never sets it; callers still honour it.
+constexpr int kIKLeadCodeNoHeadline = 48;
+
+// What a file's headers say, read without decoding.
+struct IKFileInfo {
+    int leadCode = 0;
+    int width = 0;
+    int height = 0;
+    int fileType = 0;
+    int bitsPerPixel = 0;   // the field after the file type: 8 grey, 24 colour, 32 CMYK …
+    bool progressive = false;
+};
+
+struct IKImageInfo {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;   // 24: every decoded picture is RGB
+};
+
+struct IKExifInfo {
+    IKHandle thumbnail = 0;   // belongs to the caller when non-zero
+    int thumbnailWidth = 0;
+    int thumbnailHeight = 0;
+};
+
+// Decodes the whole file; 0 on failure.
+IKHandle IKFileLoad(const QString &path);
+
+// Reads only the headers.  Non-zero when the file is a picture this engine reads.
+int IKFileType(const QString &path, IKFileInfo *info);
+
+int IKGetImageType(IKHandle image, IKImageInfo *info);
+
+// A new picture of exactly width x height (reduced or enlarged, smoothly);
+// the source stays, the caller frees it.  Non-zero on success.
+int IKResizeEx(IKHandle source, IKHandle *destination, int width, int height);
+
+// Mirrors the picture as it stands (left-right and/or top-bottom; any non-zero
+// flag means yes), then turns it counter-clockwise by angle hundredths of a
+// degree.  Only multiples of 9000 are done (else status 4); negative angles
+// turn clockwise.  The source stays.  Non-zero on success.
+int IKRotationEx(IKHandle source, IKHandle *destination, int angle, int mirrorLeftRight,
+                 int mirrorTopBottom);
+
+// Sharpens the picture in place with a mild unsharp mask.  Non-zero on success.
+int IKSharp(IKHandle image);
+
+// Draws the whole picture stretched into rect on the painter with smooth
+// scaling.  unitFlag 0: rect in the painter's coordinates (device pixels);
+// unitFlag 1: rect in tenths of a millimetre at the device's resolution.
+// drawMode -1 and 0 both draw opaque.  Non-zero on success.
+int IKImageOut(QPainter *painter, IKHandle image, const QRect &rect, int drawMode, int unitFlag);
+
+// A 24-bit copy of the area (0, 0, width, height) of a painted picture; parts
+// outside the picture come out white.  bits must be 24 (else status 4).
+IKHandle IKGetImageFromHdc(const QImage &device, int width, int height, int bits);
+// The same from the picture a painter is drawing on (a QImage or QPixmap);
+// status 10 for any other kind of device.
+IKHandle IKGetImageFromHdc(QPainter *painter, int width, int height, int bits);
+
+IKHandle IKCopyImage(IKHandle image);
+
+// Non-zero when the JPEG file carries an EXIF block; info->thumbnail is then
+// its embedded thumbnail (IFD1), or 0 when it has none.  The photo's own
+// scans are never decoded.
+int IKJpegExifInfo(const QString &path, IKExifInfo *info);
+
+int IKFreeMemory(IKHandle image);
+
+int IKGetErrorStatus();
+
+// ---- Composite loads -------------------------------------------------------
+
+// Decodes the file straight to width x height: JPEG files go through the
+// decoder's DCT scaling to the smallest size still at least that large and
+// are then resampled.  *dctDenominator (optional) receives 1, 2, 4 or 8.
+IKHandle LoadScaled(const QString &path, int width, int height, int *dctDenominator = nullptr);
+
+struct FittedLoad {
+    // in
+    int boxSide = 0;            // fit the longer side to this; 0 keeps the file's size
+    int angle = 0;              // hundredths of a degree, counter-clockwise
+    bool mirrorLeftRight = false;
+    bool mirrorTopBottom = false;
+    // out
+    IKFileInfo info;
+    QString infoText;           // "bits,width,height,fileType,leadCode"
+    int dctDenominator = 1;
+};
+
+// The fitted size of a w x h picture in a box of side s: with r = h / w, for
+// r >= 1 round(s / r) x s, else s x round(r x s) (halves to even, at least 1).
+QSize FittedSize(int width, int height, int side);
+
+// Load fitted: exists test, header, decode (DCT-scaled when fitting), fit to
+// the box, then mirror and turn.  Any failure releases what was made and
+// yields 0 with the status set.
+IKHandle LoadFitted(const QString &path, FittedLoad &load);
+
+} // namespace moku

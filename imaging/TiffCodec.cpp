@@ -1,0 +1,176 @@
+#include "imaging/TiffCodec.h"
+
+#include "imaging/EngineStatus.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+
+#include <tiffio.h>
+
+namespace moku {
+
+namespace {
+
+struct MemoryStream {
+    const std::uint8_t *data;
+    std::size_t size;
+    std::size_t pos = 0;
+};
+
+tmsize_t StreamRead(thandle_t h, void *buf, tmsize_t n)
+{
+    auto *s = static_cast<MemoryStream *>(h);
+    if (n <= 0 || s->pos >= s->size)
+        return 0;
+    const std::size_t take = std::min<std::size_t>(std::size_t(n), s->size - s->pos);
+    std::memcpy(buf, s->data + s->pos, take);
+    s->pos += take;
+    return tmsize_t(take);
+}
+
+tmsize_t StreamWrite(thandle_t, void *, tmsize_t) { return 0; }
+
+toff_t StreamSeek(thandle_t h, toff_t off, int whence)
+{
+    auto *s = static_cast<MemoryStream *>(h);
+    std::uint64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = s->pos;
+    else if (whence == SEEK_END)
+        base = s->size;
+    const std::uint64_t target = base + off;
+    if (target < base)   // wrapped: a negative step before the start
+        return toff_t(-1);
+    s->pos = std::size_t(std::min<std::uint64_t>(target, std::uint64_t(SIZE_MAX)));
+    return s->pos;
+}
+
+int StreamClose(thandle_t) { return 0; }
+toff_t StreamSize(thandle_t h) { return static_cast<MemoryStream *>(h)->size; }
+// The bytes are in memory already: libtiff reads them in place.  (Its
+// unmapped path also misreads some small tiled files.)
+int StreamMap(thandle_t h, void **base, toff_t *size)
+{
+    auto *s = static_cast<MemoryStream *>(h);
+    *base = const_cast<std::uint8_t *>(s->data);
+    *size = s->size;
+    return 1;
+}
+void StreamUnmap(thandle_t, void *, toff_t) {}
+
+// libtiff talks through these instead of stderr; the caller maps failures to
+// engine codes itself.
+int Quiet(TIFF *, void *, const char *, const char *, va_list) { return 1; }
+
+struct TiffCloser {
+    void operator()(TIFF *t) const { TIFFClose(t); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffPtr OpenMemory(MemoryStream *stream)
+{
+    TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, Quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, Quiet, nullptr);
+    // No single libtiff buffer larger than a whole decoded picture could be.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(PixelLimit() * 8));
+    TIFF *tif = TIFFClientOpenExt("memory", "r", stream, StreamRead, StreamWrite, StreamSeek,
+                                  StreamClose, StreamSize, StreamMap, StreamUnmap, opts);
+    TIFFOpenOptionsFree(opts);
+    return TiffPtr(tif);
+}
+
+int FileTypeFor(TIFF *tif)
+{
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    switch (compression) {
+    case COMPRESSION_NONE: return 8;
+    case COMPRESSION_PACKBITS: return 9;
+    case COMPRESSION_LZW: return 10;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return 11;
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG: return 12;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 13;
+    default: return 14;
+    }
+}
+
+} // namespace
+
+bool LooksLikeTiff(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 8)
+        return false;
+    return (data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0)
+        || (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43));
+}
+
+int ReadTiffHeader(const std::uint8_t *data, std::size_t size, TiffHeader *header)
+{
+    if (!LooksLikeTiff(data, size))
+        return kIKBadFile;
+    MemoryStream stream{data, size};
+    TiffPtr tif = OpenMemory(&stream);
+    if (!tif)
+        return kIKDamagedFile;
+    std::uint32_t w = 0, h = 0;
+    std::uint16_t bits = 1, samples = 1;
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h)
+        || w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+        return kIKDamagedFile;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    char message[1024];
+    if (!TIFFRGBAImageOK(tif.get(), message))
+        return kIKUnsupported;
+    header->width = int(w);
+    header->height = int(h);
+    header->bitsPerPixel = int(bits) * int(samples);
+    header->fileType = FileTypeFor(tif.get());
+    return kIKOk;
+}
+
+int DecodeTiff(const std::uint8_t *data, std::size_t size, QImage *out)
+{
+    TiffHeader header;
+    if (const int status = ReadTiffHeader(data, size, &header); status != kIKOk)
+        return status;
+    if (!PixelsAllowed(header.width, header.height))
+        return kIKMemoryError;
+
+    MemoryStream stream{data, size};
+    TiffPtr tif = OpenMemory(&stream);
+    if (!tif)
+        return kIKDamagedFile;
+    QImage image(header.width, header.height, QImage::Format_RGB32);
+    if (image.isNull())
+        return kIKMemoryError;
+    // RGB32 rows are exactly width x 4 bytes, so the picture is one raster.
+    auto *raster = reinterpret_cast<std::uint32_t *>(image.bits());
+    if (!TIFFReadRGBAImageOriented(tif.get(), std::uint32_t(header.width), std::uint32_t(header.height),
+                                   raster, ORIENTATION_TOPLEFT, 1))
+        return kIKDamagedFile;
+
+    // libtiff's pixels are A, B, G, R from the high byte with colour already
+    // multiplied by alpha; put them on white and into QImage's order.
+    const std::size_t count = std::size_t(header.width) * std::size_t(header.height);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = raster[i];
+        const std::uint32_t a = TIFFGetA(p);
+        const std::uint32_t white = 255 - a;
+        const std::uint32_t r = std::min<std::uint32_t>(255, TIFFGetR(p) + white);
+        const std::uint32_t g = std::min<std::uint32_t>(255, TIFFGetG(p) + white);
+        const std::uint32_t b = std::min<std::uint32_t>(255, TIFFGetB(p) + white);
+        raster[i] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+    *out = std::move(image);
+    return kIKOk;
+}
+
+} // namespace moku

@@ -1,0 +1,175 @@
+#include "output/RenderWalk.h"
+
+#include "core/Color.h"
+#include "elements/calendar/CalendarDraw.h"
+#include "elements/label/LabelDraw.h"
+#include "elements/line/Lines.h"
+#include "elements/picture/Picture.h"
+#include "platform/Units.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace moku {
+
+double RenderScale(const RenderOptions &o)
+{
+    return o.dpi / (static_cast<double>(o.screenDpi) * o.designScale / 100.0);
+}
+
+namespace {
+
+// The element's top-left in design-base client coordinates.
+QPoint DesignPosition(const TControl &el)
+{
+    QPoint pt = el.Bounds.topLeft();
+    for (const TControlWW *p = el.Parent(); p && !dynamic_cast<const TDesignBase *>(p); p = p->Parent())
+        pt += p->Bounds.topLeft();
+    return pt;
+}
+
+TCalendarProps CalendarProps(const TImageNW &c)
+{
+    TCalendarProps p;
+    p.CBoxType = c.CBoxType;
+    p.Shift = c.Shift;
+    p.CalendarType = c.CalendarType;
+    p.BoxLineType = c.BoxType;
+    p.YearFlg = c.YearFlg;
+    p.MonthIchi = c.MonthIchi;
+    p.English = c.English;
+    p.Months = c.Months;
+    p.YearFontName = c.YearFontName;
+    p.MonthFontName = c.MonthFontName;
+    p.DayFontName = c.DayFontName;
+    p.YearColor = c.FontYearColor;
+    p.MonthColor = c.FontMonthColor;
+    p.DayColor = c.FontDayColor;
+    p.KinenbiColor = c.FontKinenbiColor;
+    p.SunColor = c.FontSunColor;
+    p.SatColor = c.FontSatColor;
+    p.HolidayColor = c.FontHolidayColor;
+    return p;
+}
+
+// Printing reads the photo again at 360 pixels per inch of its printed
+// width, turned and mirrored as on screen, sharpened, and draws it in tenths
+// of a millimetre.  Preview and export draw the screen copy.
+bool DrawPhoto(QPainter &p, TImageWW &pic, const QRect &target, const RenderOptions &o, RenderState &state)
+{
+    if (!o.Printing) {
+        if (!DrawWorkingCopy(p, pic, target))
+            p.fillRect(target, Qt::white);
+        return true;
+    }
+    const bool reachable = o.ensureReachable ? o.ensureReachable(pic.FileName) : QFileInfo::exists(pic.FileName);
+    if (!reachable) {
+        state.abortCode = QStringLiteral("E011");
+        return false;
+    }
+    if (o.progress)
+        o.progress();
+    const int side = Nearest(360.0 * pic.WidthMiri / kMmPerInch);
+    const bool ok = DrawPrintCopy(p, pic, target, side, o.dpi, &state.abortCode);
+    if (o.progress)
+        o.progress();
+    return ok;
+}
+
+void DrawElement(QPainter &p, TControl &el, const QRect &target, const RenderOptions &o, RenderState &state)
+{
+    if (auto *pic = dynamic_cast<TImageWW *>(&el)) {
+        if (!pic->FileName.isEmpty() && !DrawPhoto(p, *pic, target, o, state))
+            state.PrintAborted = true;
+        return;
+    }
+    if (auto *label = dynamic_cast<TLabelNW *>(&el)) {
+        const int zoomDpi = ZoomDpi(o.screenDpi, o.designScale);
+        LabelTextOut(*label, p, LabelCanvas::Output(target, o.dpi, zoomDpi, o.screenDpi));
+        return;
+    }
+    if (auto *cal = dynamic_cast<TImageNW *>(&el)) {
+        if (cal->CBoxType == 0) {
+            TCalendarView view;
+            view.year = o.calendarYear;
+            view.month = o.calendarMonth;
+            view.rect = target;
+            view.dpi = o.dpi;
+            view.kinenbiKeys = o.kinenbiKeys;
+            DrawCalendar(p, CalendarProps(*cal), view);
+        }
+        return;
+    }
+    if (auto *line = dynamic_cast<TLineNW *>(&el)) {
+        DrawLineOutput(p, *line, target, o.dpi);
+        return;
+    }
+    if (auto *box = dynamic_cast<TPaintBoxWW *>(&el)) {
+        DrawPanelOutput(p, box->Color, target, o.dpi);
+        // A contact frame is outlined in the sheet's frame colour when the
+        // sheet prints its frames.
+        if (el.CtlNo == kContactKoma)
+            if (auto *sheet = dynamic_cast<TContactWW *>(el.MlImageOya); sheet && sheet->KomaWakuPrint) {
+                QPen pen = p.pen();
+                pen.setColor(ToQColor(sheet->WakuColor));
+                pen.setJoinStyle(Qt::MiterJoin);
+                p.save();
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                const double h = pen.widthF() / 2;
+                p.drawRect(QRectF(target).adjusted(h, h, -h, -h));
+                p.restore();
+            }
+    }
+}
+
+} // namespace
+
+QRect TargetRect(const TControl &el, double f)
+{
+    const QPoint pt = DesignPosition(el);
+    const int left = Nearest(pt.x() * f);
+    const int top = Nearest(pt.y() * f);
+    int right = Nearest((pt.x() + el.Bounds.width()) * f);
+    int bottom = Nearest((pt.y() + el.Bounds.height()) * f);
+    if (right == left)
+        right = left + 1;
+    if (bottom == top)
+        bottom = top + 1;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void ElementWalk(QPainter &p, TControlWW &parent, const QRect &clip, const RenderOptions &o, RenderState &state)
+{
+    const double f = RenderScale(o);
+    for (const auto &child : parent.Children()) {
+        if (state.PrintAborted)
+            return;
+        TControl &el = *child;
+        if (!el.Visible || el.CtlNo == 0)
+            continue;
+        const QRect target = TargetRect(el, f);
+        const QRect clipped = target & clip;
+        p.save();
+        p.setClipRect(clipped, Qt::ReplaceClip);
+        if (!clipped.isEmpty() && (el.PrintFlg || o.RenderAll))
+            DrawElement(p, el, target, o, state);
+        p.restore();
+        if (el.IsWindowed() && !state.PrintAborted)
+            ElementWalk(p, static_cast<TControlWW &>(el), clipped, o, state);
+    }
+}
+
+void PrintForm(QPainter &p, TLayout &layout, const RenderOptions &o, RenderState &state)
+{
+    const double f = RenderScale(o);
+    const TDesignBase &base = layout.DesignBase;
+    if (base.BackColor != kWhite) {
+        const QRect r(QPoint(0, 0), QPoint(Nearest(base.Bounds.width() * f + 100) - 1,
+                                           Nearest(base.Bounds.height() * f) + 100 - 1));
+        p.fillRect(r, ToQColor(base.BackColor));
+    }
+    ElementWalk(p, layout.DesignBase, QRect(0, 0, 999999, 999999), o, state);
+}
+
+} // namespace moku
