@@ -4,6 +4,7 @@
 #include "core/LayoutFile.h"
 #include "elements/calendar/Holidays.h"
 #include "platform/Messages.h"
+#include "print/HeadlessPrint.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -37,6 +38,9 @@ int Usage(int code)
     QTextStream &s = code == 0 ? Out() : Err();
     s << "usage: mokuranta [LAYOUT.cp2] [PHOTO ...]            open the window\n"
          "       mokuranta --dump-layout LAYOUT.cp2             list a layout's header and elements\n"
+         "       mokuranta --render LAYOUT.cp2 --output OUT.(pdf|png|jpg) [--dpi N]\n"
+         "                                                      render the page as printed\n"
+         "       mokuranta --print LAYOUT.cp2 [--printer NAME]  print the page\n"
          "       mokuranta --holidays YEAR                      the dates a calendar colours as holidays\n"
          "       mokuranta --help\n";
     s.flush();
@@ -99,6 +103,14 @@ int RunHeadless(const QStringList &args)
         return DumpLayoutCommand(args);
     if (cmd == QLatin1String("--holidays"))
         return HolidaysCommand(args);
+    if (cmd == QLatin1String("--render") || cmd == QLatin1String("--print")) {
+        LayoutContext ctx = HeadlessContext();
+        const int rc = cmd == QLatin1String("--render") ? RenderCommand(args, Out(), Err(), ctx)
+                                                         : PrintCommand(args, Out(), Err(), ctx);
+        Out().flush();
+        Err().flush();
+        return rc;
+    }
     Err() << "unknown option " << cmd << '\n';
     return Usage(2);
 }

@@ -27,4 +27,8 @@ public:
     QString NewName(bool photo) { return Counter.Next(DesignBase, photo); }
 };
 
+// Replaces everything in `into` by what `from` holds (elements move over
+// whole); `into` keeps its identity for those who refer to it.
+void AdoptLayout(TLayout &into, TLayout &&from);
+
 } // namespace moku

@@ -192,7 +192,7 @@ std::optional<double> ExifParser::number(const Entry &e, qint64 base) const
     return std::nullopt;
 }
 
-std::optional<QString> ExifParser::valueText(const Entry &e, qint64 base) const
+std::optional<QString> ExifParser::EntryValueText(const Entry &e, qint64 base) const
 {
     switch (e.type) {
     case 1:
@@ -243,7 +243,7 @@ std::optional<QString> ExifParser::valueText(const Entry &e, qint64 base) const
     }
 }
 
-QString ExifParser::exposureTimeText(quint32 num, quint32 den) const
+QString ExifParser::ExposureTimeText(quint32 num, quint32 den) const
 {
     const double x = double(num) / double(den);
     if (x <= 0 || x >= 1)
@@ -259,7 +259,7 @@ QString ExifParser::exposureTimeText(quint32 num, quint32 den) const
     return QStringLiteral("1/") + s;
 }
 
-QString ExifParser::exposureBiasText(qint32 num, qint32 den)
+QString ExifParser::ExposureBiasText(qint32 num, qint32 den)
 {
     if (den == 0)
         return {};
@@ -271,7 +271,7 @@ QString ExifParser::exposureBiasText(qint32 num, qint32 den)
     return Printf("%1.1f", v) + QStringLiteral("EV");
 }
 
-QString ExifParser::dmsText(const Entry &e) const
+QString ExifParser::DmsText(const Entry &e) const
 {
     if (e.type != 5 || e.count < 3)
         return {};
@@ -296,7 +296,7 @@ QString ExifParser::dmsText(const Entry &e) const
     return d + dm + QStringLiteral(" (") + d + m + s + u')';
 }
 
-QString ExifParser::gpsTimeText(const Entry &e) const
+QString ExifParser::GpsTimeText(const Entry &e) const
 {
     if (e.type != 5 || e.count < 3)
         return {};
@@ -386,7 +386,7 @@ void ExifParser::readIfd0(qint64 pos)
     walkIfd(pos, [this](const Entry &e) {
         switch (e.tag) {
         case 271: { // Make
-            const auto v = valueText(e, base_);
+            const auto v = EntryValueText(e, base_);
             if (!v)
                 break;
             x_.Make = *v;
@@ -409,7 +409,7 @@ void ExifParser::readIfd0(qint64 pos)
             break;
         }
         case 272: // Model
-            if (const auto v = valueText(e, base_))
+            if (const auto v = EntryValueText(e, base_))
                 x_.Model = *v;
             ++modelCount_;
             break;
@@ -450,11 +450,11 @@ void ExifParser::exifTag(const Entry &e)
     case 0x829A: { // ExposureTime
         const auto r = rational(e, base_);
         if (r && r->second != 0)
-            x_.ExposureTime = exposureTimeText(r->first, r->second) + label("X07", QStringLiteral("SEC"));
+            x_.ExposureTime = ExposureTimeText(r->first, r->second) + label("X07", QStringLiteral("SEC"));
         break;
     }
     case 0x829D: { // FNumber
-        const auto v = valueText(e, base_);
+        const auto v = EntryValueText(e, base_);
         if (v && !v->isEmpty())
             x_.FNumber = u'F' + *v;
         break;
@@ -478,25 +478,25 @@ void ExifParser::exifTag(const Entry &e)
     }
     case 0x8827: // ISOSpeedRatings
     case 0x8831: { // StandardOutputSensitivity
-        const auto v = valueText(e, base_);
+        const auto v = EntryValueText(e, base_);
         if (v && !v->isEmpty() && *v != QLatin1String("65535"))
             x_.Iso = *v;
         break;
     }
     case 0x8832: // RecommendedExposureIndex
         if (key == ExifGroup::SONY || key == ExifGroup::CANON)
-            if (const auto v = valueText(e, base_))
+            if (const auto v = EntryValueText(e, base_))
                 x_.Iso = *v;
         break;
     case 0x9003: // DateTimeOriginal
-        if (const auto v = valueText(e, base_))
+        if (const auto v = EntryValueText(e, base_))
             x_.DateTime = *v;
         break;
     case 0x9204: { // ExposureBiasValue
         const auto r = rational(e, base_);
         if (!r)
             break;
-        const QString t = exposureBiasText(qint32(r->first), qint32(r->second));
+        const QString t = ExposureBiasText(qint32(r->first), qint32(r->second));
         if (!t.isEmpty())
             x_.ExposureBias = t;
         break;
@@ -562,7 +562,7 @@ void ExifParser::exifTag(const Entry &e)
         userComment(e);
         break;
     case 0xA001: // ColorSpace
-        if (const auto v = valueText(e, base_))
+        if (const auto v = EntryValueText(e, base_))
             x_.ColorSpace = *v;
         break;
     case 0xA002: // PixelXDimension
@@ -588,11 +588,11 @@ void ExifParser::exifTag(const Entry &e)
     }
     case 0xA431: // BodySerialNumber
         if (key == ExifGroup::CANON)
-            if (const auto v = valueText(e, base_))
+            if (const auto v = EntryValueText(e, base_))
                 x_.Etc1 = *v;
         break;
     case 0xA434: { // LensModel
-        const auto v = valueText(e, base_);
+        const auto v = EntryValueText(e, base_);
         if (!v)
             break;
         if (key == ExifGroup::SONY) {
@@ -697,7 +697,7 @@ void ExifParser::gpsTag(const Entry &e)
     case 4: {
         QString &f = e.tag == 2 ? x_.GpsLatitude : x_.GpsLongitude;
         if (f != kNone) {
-            const QString dms = dmsText(e);
+            const QString dms = DmsText(e);
             if (!dms.isEmpty())
                 f += u' ' + dms;
         }
@@ -709,13 +709,13 @@ void ExifParser::gpsTag(const Entry &e)
         break;
     case 6:
         if (x_.GpsAltitudeRef == 0) {
-            const auto v = valueText(e, base_);
+            const auto v = EntryValueText(e, base_);
             if (v && !v->isEmpty())
                 x_.GpsAltitude = *v + u'm';
         }
         break;
     case 7: {
-        const QString t = gpsTimeText(e);
+        const QString t = GpsTimeText(e);
         if (!t.isEmpty())
             x_.GpsTime = t;
         break;

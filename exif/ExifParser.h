@@ -68,17 +68,17 @@ private:
     QByteArrayView viewOf(const Entry &e, qint64 base) const;
 
     // --- generic value readers -------------------------------------------------
-    std::optional<QString> valueText(const Entry &e, qint64 base) const;
+    std::optional<QString> EntryValueText(const Entry &e, qint64 base) const;
     std::optional<QString> asciiText(const Entry &e, qint64 base) const;
     std::optional<std::pair<quint32, quint32>> rationalAt(qint64 pos) const;
     std::optional<std::pair<quint32, quint32>> rational(const Entry &e, qint64 base, int index = 0) const;
     // Numeric value of SHORT/LONG/BYTE/signed and rational entries (first element).
     std::optional<double> number(const Entry &e, qint64 base) const;
     std::optional<qint64> integer(const Entry &e, qint64 base, int index = 0) const;
-    QString exposureTimeText(quint32 num, quint32 den) const;
-    static QString exposureBiasText(qint32 num, qint32 den);
-    QString dmsText(const Entry &e) const;
-    QString gpsTimeText(const Entry &e) const;
+    QString ExposureTimeText(quint32 num, quint32 den) const;
+    static QString ExposureBiasText(qint32 num, qint32 den);
+    QString DmsText(const Entry &e) const;
+    QString GpsTimeText(const Entry &e) const;
 
     QString label(const QString &table, const QString &key) const;
     QString label(const char *table, const QString &key) const;

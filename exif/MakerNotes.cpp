@@ -158,7 +158,7 @@ void ExifParser::decodeNikon(qint64 mn, quint32 count)
 
 void ExifParser::nikonTag(const Entry &e)
 {
-    const auto text = [&]() { return valueText(e, base_).value_or(QString()); };
+    const auto text = [&]() { return EntryValueText(e, base_).value_or(QString()); };
     switch (e.tag) {
     case 0x0002: { // ISO
         const auto a = integer(e, base_, 0), b = integer(e, base_, 1);
@@ -702,7 +702,7 @@ void ExifParser::decodeCanon(qint64 mn)
                 break;
             }
             case 0x000C:
-                if (const auto v = valueText(e, base_); v && !v->isEmpty())
+                if (const auto v = EntryValueText(e, base_); v && !v->isEmpty())
                     x_.Etc1 = *v;
                 break;
             case 0x0095:

@@ -76,7 +76,7 @@ void ExifParser::pentaxTag(const Entry &e, qint64 valueBase)
         if (v) {
             const qint64 s = e.type == 4 ? qint64(static_cast<qint32>(*v)) : *v;
             if (!setLabel(x_.Flash3, "P14", s))
-                x_.Flash3 = exposureBiasText(qint32(s), 256);
+                x_.Flash3 = ExposureBiasText(qint32(s), 256);
         }
         break;
     case 0x004F: if (v) setLabel(x_.PictStyle1, "P16", *v); break;
@@ -108,7 +108,7 @@ void ExifParser::decodeSony(qint64 mn)
             case 0x0102: if (v) setLabel(x_.Quality, "S09", *v); break;
             case 0x0104: {
                 if (const auto r = rational(e, base_)) {
-                    const QString t = exposureBiasText(qint32(r->first), qint32(r->second));
+                    const QString t = ExposureBiasText(qint32(r->first), qint32(r->second));
                     if (!t.isEmpty())
                         x_.Flash3 = t;
                 }
@@ -314,6 +314,7 @@ void ExifParser::decodeOlympus(qint64 mn, bool newForm)
 void ExifParser::olympusSubIfd(quint16 sub, qint64 pos, qint64 valueBase)
 {
     bool artShown = false;
+    std::optional<qint64> rawWhite;
     walkIfd(pos, [&](const Entry &e) {
         const auto v = integer(e, valueBase);
         const auto sv = [&] { return v ? std::optional<qint64>(static_cast<qint16>(*v)) : v; };
@@ -354,12 +355,43 @@ void ExifParser::olympusSubIfd(quint16 sub, qint64 pos, qint64 valueBase)
             }
             return;
         }
-        if (sub == 0x2031) {
-            if (e.tag == 0x010A && v) {
-                if (*v == 0)
+        if (sub == 0x2031) { // settings of a picture developed in the camera
+            switch (e.tag) {
+            case 0x0101:
+                if (const auto r = rational(e, valueBase)) {
+                    const QString t = ExposureBiasText(qint32(r->first), qint32(r->second));
+                    if (!t.isEmpty())
+                        x_.ExposureBias = t;
+                }
+                break;
+            case 0x0102: // 1: colour temperature, 2: grey point
+                rawWhite = v;
+                break;
+            case 0x0103:
+                if (v && rawWhite && *rawWhite == 1 && *v > 0)
+                    x_.WhiteBalance = QString::number(*v) + u'K';
+                else if (v && rawWhite && *rawWhite == 2)
+                    setLabel(x_.WhiteBalance, "OLY01", *v);
+                break;
+            case 0x010A:
+                if (v && *v == 0)
                     x_.ColorSpace = QStringLiteral("sRGB");
-                else if (*v == 1)
+                else if (v && *v == 1)
                     x_.ColorSpace = QStringLiteral("Adobe RGB");
+                break;
+            case 0x010D: if (v) setLabel(x_.PictStyle2, "OLY08", *v); break;
+            case 0x010E: if (v) x_.PictStyle5 = Signed(*sv()); break;
+            case 0x010F: if (v) x_.PictStyle4 = Signed(*sv()); break;
+            case 0x0110: if (v) x_.PictStyle6 = Signed(*sv()); break;
+            case 0x0111: if (v) setLabel(x_.PictStyle8, "OLY10", *v); break;
+            case 0x0112: if (v) setLabel(x_.Etc1, "OLY11", *v); break;
+            case 0x0113: if (v) setLabel(x_.PictStyle7, "OLY09", *sv()); break;
+            case 0x0120: if (v) setLabel(x_.HighIsoNr, "OLY13", *sv()); break;
+            case 0x0121:
+                if (v && *v != 0 && setLabel(x_.PictStyle1, "OLY02", *v))
+                    replaceTitle(TitleSlot::PICTSTYLE_1, "PICTSTYLE_ART");
+                break;
+            default: break;
             }
             return;
         }
@@ -417,7 +449,7 @@ void ExifParser::decodeFujifilm(qint64 mn)
             case 0x1010: if (v) setLabel(x_.Flash1, "FUJ12", *v); break;
             case 0x1011: {
                 if (const auto r = rational(e, mn)) {
-                    const QString t = exposureBiasText(qint32(r->first), qint32(r->second));
+                    const QString t = ExposureBiasText(qint32(r->first), qint32(r->second));
                     if (!t.isEmpty())
                         x_.Flash2 = t;
                 }

@@ -48,7 +48,6 @@ int StatusForMessage(int code)
     case JERR_NOT_COMPILED:
     case JERR_CONVERSION_NOTIMPL:
     case JERR_ARITH_NOTIMPL:
-    case JERR_NO_ARITH_TABLE:
         return kIKUnsupported;
     default:
         return kIKDamagedFile;

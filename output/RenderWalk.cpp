@@ -76,8 +76,75 @@ bool DrawPhoto(QPainter &p, TImageWW &pic, const QRect &target, const RenderOpti
     return ok;
 }
 
+void FrameRect(QPainter &p, const QRect &r, const QColor &c)
+{
+    p.save();
+    p.setPen(QPen(c, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.restore();
+}
+
+// The design surface shows frames and outlines that never reach paper.
+void DrawDesignElement(QPainter &p, TControl &el, const QRect &target, const RenderOptions &o)
+{
+    const int zoomDpi = ZoomDpi(o.screenDpi, o.designScale);
+    if (auto *pic = dynamic_cast<TImageWW *>(&el)) {
+        if (!pic->DisplayImage.isNull())
+            p.drawImage(target, pic->DisplayImage);
+        else
+            DrawWorkingCopy(p, *pic, target);
+        FrameRect(p, target, Qt::black);
+        return;
+    }
+    if (auto *label = dynamic_cast<TLabelNW *>(&el)) {
+        p.save();
+        p.translate(target.topLeft());
+        PaintLabel(*label, p, zoomDpi, o.screenDpi);
+        p.restore();
+        return;
+    }
+    if (auto *cal = dynamic_cast<TImageNW *>(&el)) {
+        if (cal->CBoxType == 0) {
+            TCalendarView view;
+            view.year = o.calendarYear;
+            view.month = o.calendarMonth;
+            view.rect = target;
+            view.dpi = zoomDpi;
+            view.kinenbiKeys = o.kinenbiKeys;
+            DrawCalendar(p, CalendarProps(*cal), view);
+        }
+        DrawCalendarOutline(p, target, cal->CBoxType);
+        return;
+    }
+    if (auto *line = dynamic_cast<TLineNW *>(&el)) {
+        if (line->Template && !line->PrintFlg) {
+            TLineNW guide; // a fixed guide shows in silver
+            guide.Yoko = line->Yoko;
+            guide.LineWidth = line->LineWidth;
+            guide.PenStyle = line->PenStyle;
+            guide.LineColor = kSilver;
+            DrawLineOutput(p, guide, target, zoomDpi);
+        } else {
+            DrawLineOutput(p, *line, target, zoomDpi);
+        }
+        return;
+    }
+    if (auto *photo = dynamic_cast<TPhoto *>(&el)) {
+        p.fillRect(target, ToQColor(photo->FuchiColor));
+        FrameRect(p, target, Qt::black);
+        return;
+    }
+    if (auto *box = dynamic_cast<TPaintBoxWW *>(&el))
+        p.fillRect(target, ToQColor(box->Color));
+}
+
 void DrawElement(QPainter &p, TControl &el, const QRect &target, const RenderOptions &o, RenderState &state)
 {
+    if (o.Design) {
+        DrawDesignElement(p, el, target, o);
+        return;
+    }
     if (auto *pic = dynamic_cast<TImageWW *>(&el)) {
         if (!pic->FileName.isEmpty() && !DrawPhoto(p, *pic, target, o, state))
             state.PrintAborted = true;
@@ -152,7 +219,7 @@ void ElementWalk(QPainter &p, TControlWW &parent, const QRect &clip, const Rende
         const QRect clipped = target & clip;
         p.save();
         p.setClipRect(clipped, Qt::ReplaceClip);
-        if (!clipped.isEmpty() && (el.PrintFlg || o.RenderAll))
+        if (!clipped.isEmpty() && (el.PrintFlg || o.RenderAll || o.Design))
             DrawElement(p, el, target, o, state);
         p.restore();
         if (el.IsWindowed() && !state.PrintAborted)

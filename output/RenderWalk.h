@@ -22,6 +22,9 @@ struct RenderOptions {
     int designScale = 100; // DesignScale
     bool Printing = false; // re-read photos at print resolution
     bool RenderAll = false; // draw elements whatever their print flag
+    // The design surface: drawn at ZoomDPI with its extras (label and
+    // picture frames, calendar outlines, the box element, silver guides).
+    bool Design = false;
     // The calendar panel's month; calendars add their own Shift.
     int calendarYear = QDate::currentDate().year();
     int calendarMonth = QDate::currentDate().month();

@@ -52,34 +52,35 @@ constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 CupsOptions CupsOptionsFor(const QPrinter &printer)
 {
     CupsOptions o;
+    const auto add = [&o](const QByteArray &name, const QByteArray &value) { o.append(std::make_pair(name, value)); };
     const QPageLayout pl = printer.pageLayout();
-    o.append({"media", pl.pageSize().key().toUtf8()});
+    add("media", pl.pageSize().key().toUtf8());
     const int copies = printer.copyCount();
     if (copies > 1) {
-        o.append({"copies", QByteArray::number(copies)});
+        add("copies", QByteArray::number(copies));
         if (printer.collateCopies())
-            o.append({"Collate", "True"});
+            add("Collate", "True");
     }
     switch (printer.duplex()) {
     case QPrinter::DuplexNone:
-        o.append({"sides", "one-sided"});
+        add("sides", "one-sided");
         break;
     case QPrinter::DuplexAuto:
-        o.append({"sides", pl.orientation() == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge"});
+        add("sides", pl.orientation() == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge");
         break;
     case QPrinter::DuplexLongSide:
-        o.append({"sides", "two-sided-long-edge"});
+        add("sides", "two-sided-long-edge");
         break;
     case QPrinter::DuplexShortSide:
-        o.append({"sides", "two-sided-short-edge"});
+        add("sides", "two-sided-short-edge");
         break;
     }
     if (pl.orientation() == QPageLayout::Landscape)
-        o.append({"landscape", ""});
+        add("landscape", "");
     if (QPrintEngine *engine = printer.printEngine()) {
         const QStringList extra = engine->property(kCupsOptionsKey).toStringList();
         for (qsizetype i = 0; i + 1 < extra.size(); i += 2)
-            o.append({extra[i].toUtf8(), extra[i + 1].toUtf8()});
+            add(extra[i].toUtf8(), extra[i + 1].toUtf8());
     }
     return o;
 }

@@ -3,6 +3,9 @@
 #include "platform/Messages.h"
 #include "platform/Units.h"
 
+#include <QRect>
+#include <QSizeF>
+
 namespace moku {
 
 int PaperSizeCode(const QPageSize &size)

@@ -1,7 +1,14 @@
-// Every test program runs with a GUI application object (fonts, painting)
-// on the offscreen platform, so no display is needed.
+// Every test program runs with a GUI application object (fonts, painting;
+// widgets for the window tests) on the offscreen platform, so no display is
+// needed.
 
+#ifdef MOKU_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -9,6 +16,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

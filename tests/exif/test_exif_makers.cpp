@@ -266,7 +266,7 @@ TEST(OtherMakerNotes, SonyPentaxPanasonicOlympus)
     const Read pentax = ReadNote("PENTAX Corporation", QByteArray("AOC\0II", 6)
         + InlineIfd({{0x0008, 3, 1, 2}, {0x0019, 3, 1, 1}, {0x0034, 1, 4, 0x00000100}, {0x0018, 3, 1, 3}}));
     EXPECT_EQ(pentax.exif.MakerGroup, "PENTAX");
-    EXPECT_EQ(pentax.exif.Quality, "Best");
+    EXPECT_EQ(pentax.exif.Quality, "★★★(最高画質)");
     EXPECT_EQ(pentax.exif.WhiteBalance, "太陽光");
     EXPECT_EQ(pentax.exif.DriveMode, "セルフタイマー(12秒)");
     EXPECT_EQ(pentax.exif.Etc1, "1.0EV");

@@ -97,6 +97,11 @@ TEST(ImagingLoad, BrokenInputsGetTheirStatus)
         bytes[sof + 7] = char(side >> 8); bytes[sof + 8] = char(side & 0xFF);   // width
         return bytes;
     };
+    // Lossless (SOF3) and 12-bit pictures: real JPEG kinds this engine does not decode.
+    QByteArray lossless = photo;
+    lossless[lossless.indexOf("\xFF\xC0") + 1] = char(0xC3);
+    QByteArray twelveBit = photo;
+    twelveBit[twelveBit.indexOf("\xFF\xC0") + 4] = char(12);
 
     QByteArray tiffHead = EncodeTiff(Pattern(40, 30), TiffKind::Rgb8Strips);
 
@@ -114,6 +119,8 @@ TEST(ImagingLoad, BrokenInputsGetTheirStatus)
         {"half-progressive.jpg", progressive.left(progressive.size() / 2), kIKDamagedFile},
         {"giant.jpg", claiming(65535), kIKMemoryError},
         {"large.jpg", claiming(60000), kIKMemoryError},
+        {"lossless.jpg", lossless, kIKUnsupported},
+        {"twelve-bit.jpg", twelveBit, kIKUnsupported},
         {"half.tif", tiffHead.left(tiffHead.size() / 2), kIKDamagedFile},
         {"tiff-magic-only.tif", QByteArray("II*\0\x08\0\0\0", 8), kIKDamagedFile},
     };

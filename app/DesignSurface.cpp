@@ -1,0 +1,150 @@
+#include "app/DesignSurface.h"
+
+#include "core/Color.h"
+#include "output/RenderWalk.h"
+#include "platform/Units.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace moku {
+
+namespace {
+constexpr int kGrip = 8;
+const QColor kGripColor(0, 255, 0); // 65280
+} // namespace
+
+DesignSurface::DesignSurface(QWidget *parent) : QWidget(parent)
+{
+    setAcceptDrops(true);
+    setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const QDate today = QDate::currentDate();
+    calendarYear_ = today.year();
+    calendarMonth_ = today.month();
+}
+
+void DesignSurface::SetPage(const PageBounds &bounds, int screenDpi, int designScale)
+{
+    page_ = bounds;
+    screenDpi_ = screenDpi;
+    designScale_ = designScale;
+    setFixedSize(bounds.stand.size().expandedTo(QSize(1, 1)));
+    update();
+}
+
+void DesignSurface::SetCalendarMonth(int year, int month, const QSet<QString> &kinenbi)
+{
+    calendarYear_ = year;
+    calendarMonth_ = month;
+    kinenbi_ = kinenbi;
+    update();
+}
+
+int DesignSurface::ZoomDpi() const { return moku::ZoomDpi(screenDpi_, designScale_); }
+
+QPoint DesignSurface::ToDesign(QPoint widgetPt) const { return widgetPt - DesignOrigin(); }
+QPoint DesignSurface::FromDesign(QPoint designPt) const { return designPt + DesignOrigin(); }
+
+QRect DesignSurface::DesignRect(const TControl &el) const
+{
+    QRect r = el.Bounds;
+    for (const TControlWW *p = el.Parent(); p && !dynamic_cast<const TDesignBase *>(p); p = p->Parent())
+        r.translate(p->Bounds.topLeft());
+    return r;
+}
+
+void DesignSurface::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(128, 128, 128));
+    if (noPrinter_ || !layout_ || page_.paper.isEmpty())
+        return;
+    p.fillRect(page_.paper, ToQColor(paperColor_));
+    const QRect base = page_.designBase.translated(page_.paper.topLeft());
+    p.fillRect(base, ToQColor(layout_->DesignBase.BackColor));
+
+    p.save();
+    p.translate(base.topLeft());
+    p.setClipRect(QRect(QPoint(0, 0), base.size()));
+    RenderOptions o;
+    o.screenDpi = screenDpi_;
+    o.designScale = designScale_;
+    o.dpi = ZoomDpi();
+    o.Design = true;
+    o.calendarYear = calendarYear_;
+    o.calendarMonth = calendarMonth_;
+    o.kinenbiKeys = kinenbi_;
+    RenderState state;
+    ElementWalk(p, layout_->DesignBase, QRect(QPoint(0, 0), base.size()), o, state);
+    p.restore();
+
+    // Move grips of the selected elements, resize grips of the current one.
+    p.setPen(Qt::black);
+    p.setBrush(kGripColor);
+    VisitElements(layout_->DesignBase, [&](TControl &el) {
+        if (!el.GetFocusFlg || !el.Visible)
+            return;
+        const QRect r = DesignRect(el).translated(DesignOrigin());
+        QPoint at = r.topLeft();
+        if (auto *line = dynamic_cast<TLineNW *>(&el))
+            at = line->Yoko ? QPoint(r.left(), r.top() + r.height() / 2 - kGrip / 2)
+                            : QPoint(r.left() + r.width() / 2 - kGrip / 2, r.top());
+        p.drawRect(QRect(at, QSize(kGrip - 1, kGrip - 1)));
+    });
+    if (engine_ && engine_->ResizeGripsShown())
+        for (const QRect &g : engine_->ResizeGrips())
+            if (!g.isEmpty())
+                p.drawRect(g.translated(DesignOrigin()).adjusted(0, 0, -1, -1));
+}
+
+void DesignSurface::mousePressEvent(QMouseEvent *e)
+{
+    if (listener.press)
+        listener.press(e, ToDesign(e->position().toPoint()));
+}
+
+void DesignSurface::mouseMoveEvent(QMouseEvent *e)
+{
+    if (listener.move)
+        listener.move(e, ToDesign(e->position().toPoint()));
+}
+
+void DesignSurface::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (listener.release)
+        listener.release(e, ToDesign(e->position().toPoint()));
+}
+
+void DesignSurface::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (listener.doubleClick)
+        listener.doubleClick(e, ToDesign(e->position().toPoint()));
+}
+
+void DesignSurface::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (listener.dragOver && listener.dragOver(e->mimeData(), ToDesign(e->position().toPoint())))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void DesignSurface::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (listener.dragOver && listener.dragOver(e->mimeData(), ToDesign(e->position().toPoint())))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void DesignSurface::dropEvent(QDropEvent *e)
+{
+    if (listener.drop)
+        listener.drop(e->mimeData(), ToDesign(e->position().toPoint()));
+    e->acceptProposedAction();
+}
+
+} // namespace moku

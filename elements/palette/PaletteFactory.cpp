@@ -1,0 +1,190 @@
+#include "elements/palette/PaletteFactory.h"
+
+#include "elements/label/LabelOps.h"
+#include "elements/line/Lines.h"
+#include "elements/photo/PhotoLayout.h"
+#include "platform/Settings.h"
+#include "platform/Units.h"
+
+namespace moku {
+namespace {
+
+std::unique_ptr<TImageNW> NewCalendar(const DropContext &ctx)
+{
+    auto cal = std::make_unique<TImageNW>();
+    cal->CtlNo = kCalendar;
+    cal->CalendarType = ReadCalendarType();
+    cal->English = ReadCalendarEnglish();
+    cal->BoxType = ReadCalendarBox();
+    cal->YearFontName = ReadCalendarYearFontName();
+    cal->MonthFontName = ReadCalendarMonthFontName();
+    cal->DayFontName = ReadCalendarDayFontName();
+    cal->FontYearColor = ReadCalendarYearColor();
+    cal->FontMonthColor = ReadCalendarMonthColor();
+    cal->FontDayColor = ReadCalendarDayColor();
+    cal->FontHolidayColor = ReadCalendarHolidayColor();
+    cal->FontKinenbiColor = ReadCalendarKinenbiColor();
+    cal->FontSunColor = ReadCalendarSunColor();
+    cal->FontSatColor = ReadCalendarSatColor();
+    cal->YearFlg = false;
+    cal->MonthIchi = 1;
+    cal->Months = 1;
+    // A month block of 320 x 240 pixels at 100 %.
+    const double s = ctx.designScale / 100.0;
+    cal->Bounds = QRect(ctx.point, QSize(Nearest(320 * s), Nearest(240 * s)));
+    return cal;
+}
+
+bool IsEmptyPicturePart(const TControlWW &target)
+{
+    auto *part = dynamic_cast<const TMlKomaBaseWW *>(&target);
+    return part && (part->CtlNo == kMlKomaImage || part->CtlNo == kContactKoma) && !part->Picture;
+}
+
+} // namespace
+
+std::unique_ptr<TPhoto> NewPhoto(const DropContext &ctx)
+{
+    auto photo = std::make_unique<TPhoto>();
+    photo->CtlNo = kPhoto;
+    photo->KomaWidthMiri = 120;
+    photo->KomaHeightMiri = 80;
+    photo->KomaRatio = 0;
+    photo->FuchiFlg = ReadPhotoFuchi();
+    photo->FuchiTopMiri = photo->FuchiBottomMiri = photo->FuchiLeftMiri = photo->FuchiRightMiri =
+        ReadPhotoFuchiWidth();
+    photo->FuchiColor = ReadPhotoFuchiColor();
+    photo->Color = photo->FuchiColor;
+    photo->CaptionFlg = ReadPhotoCaption();
+    photo->CaptionIchi = kCaptionTop;
+    photo->CaptionMiri = ReadPhotoCaptionHeight();
+    photo->CaptionFuchiFlg = photo->FuchiFlg;
+    photo->CaptionColor = 0xFFFFFF;
+
+    auto frame = std::make_unique<TMlKomaBaseWW>();
+    frame->CtlNo = kPhotoFrame;
+    frame->Name = ctx.newName ? ctx.newName(true) : QString();
+    frame->KomaColor = 0xFFFFFF;
+    frame->Color = 0xFFFFFF;
+    auto pic = std::make_unique<TImageWW>();
+    pic->CtlNo = kPicture + kInPhotoOffset;
+    pic->Name = ctx.newName ? ctx.newName(false) : QString();
+    auto *framePtr = static_cast<TMlKomaBaseWW *>(photo->AddChild(std::move(frame)));
+    framePtr->Picture = static_cast<TImageWW *>(framePtr->AddChild(std::move(pic)));
+
+    auto band = std::make_unique<TMlKomaBaseWW>();
+    band->CtlNo = kPhotoCaption;
+    band->Name = ctx.newName ? ctx.newName(false) : QString();
+    band->Visible = photo->CaptionFlg;
+    auto *bandPtr = static_cast<TMlKomaBaseWW *>(photo->AddChild(std::move(band)));
+    if (ReadEnvCaptionLabel()) {
+        auto label = NewLabel(ctx.designScale);
+        label->CtlNo = kPhotoCaptionLabel;
+        label->Name = ctx.newName ? ctx.newName(false) : QString();
+        bandPtr->AddChild(std::move(label));
+    }
+    // Members get their container now; the engine fixes the photo's own name.
+    VisitElements(*photo, [&](TControl &c) { c.MlImageOya = photo.get(); });
+    const PhotoGeometry geo = ComputePhotoGeometry(*photo, ctx.metrics.zoomDpi);
+    photo->Bounds = QRect(ctx.point, geo.outer);
+    return photo;
+}
+
+std::unique_ptr<TControl> PaletteFactory::Create(DragSource button, const DropContext &ctx)
+{
+    switch (button) {
+    case DragSource::BBtnLabel: {
+        auto label = NewLabel(ctx.designScale);
+        label->CtlNo = kLabel;
+        label->Bounds.moveTopLeft(ctx.point);
+        FlipColoursForParent(*label, &ctx.target);
+        return label;
+    }
+    case DragSource::BBtnLineYoko:
+    case DragSource::BBtnLineTate:
+        return NewLine(button == DragSource::BBtnLineYoko, ctx.point, ctx.metrics.zoomDpi, ctx.designScale);
+    case DragSource::BBtnPanel:
+        return NewPanel(ctx.point, ctx.designScale);
+    case DragSource::BBtnCalendar:
+        return NewCalendar(ctx);
+    case DragSource::BBtnImage:
+        if (IsEmptyPicturePart(ctx.target)) {
+            auto pic = std::make_unique<TImageWW>();
+            pic->CtlNo = kPicture;
+            pic->Bounds = QRect(1, 1, std::max(0, ctx.target.Bounds.width() - 2),
+                                std::max(0, ctx.target.Bounds.height() - 2));
+            return pic;
+        }
+        return NewPhoto(ctx);
+    default:
+        return nullptr; // grids and contact sheets are not built yet
+    }
+}
+
+void PaletteFactory::Dropped(TControl &element, const DropContext &ctx)
+{
+    if (auto *photo = dynamic_cast<TPhoto *>(&element)) {
+        VisitElements(*photo, [&](TControl &c) {
+            c.MlImageOya = photo;
+            if (c.Name.isEmpty() && ctx.newName)
+                c.Name = ctx.newName(false);
+        });
+        LayoutPhoto(*photo, ctx.metrics);
+        if (TImageWW *pic = PhotoPicture(*photo))
+            FitPicture(*pic, ctx.metrics);
+        return;
+    }
+    if (auto *pic = dynamic_cast<TImageWW *>(&element))
+        if (auto *part = dynamic_cast<TMlKomaBaseWW *>(pic->Parent()); part && !part->Picture)
+            part->Picture = pic;
+}
+
+TControl *PaletteFactory::PlacePhotos(const QStringList &files, const DropContext &ctx,
+                                      std::vector<Failure> *failures)
+{
+    TControl *last = nullptr;
+    PlaceOptions opt;
+    opt.workingSize = ReadEnvThumbFileSize();
+    int step = 0;
+    for (const QString &path : files) {
+        DropContext at = ctx;
+        at.point = ctx.point + QPoint(5 * step, 5 * step);
+        auto photo = NewPhoto(at);
+        photo->Name = ctx.newName ? ctx.newName(true) : QString();
+        auto *placed = static_cast<TPhoto *>(ctx.target.AddChild(std::move(photo)));
+        StoreMillimetres(*placed, ctx.metrics);
+        Dropped(*placed, at);
+        TImageWW *pic = PhotoPicture(*placed);
+        PlaceFailure why;
+        const int r = pic ? PlacePictureFile(*pic, path, opt, ctx.metrics, &why) : kPlaceLoadFailed;
+        if (r != kPlaced) {
+            ctx.target.TakeChild(placed); // nothing half-made stays on the page
+            if (failures)
+                failures->push_back({path, why, r});
+            continue;
+        }
+        // The frame takes the photo's proportions.
+        const double a = PictureAspect(*pic);
+        if (a > 0) {
+            placed->KomaRatio = a;
+            if (a >= 1)
+                placed->KomaWidthMiri = placed->KomaHeightMiri / a;
+            else
+                placed->KomaHeightMiri = placed->KomaWidthMiri * a;
+        }
+        LayoutPhoto(*placed, ctx.metrics);
+        FitPicture(*pic, ctx.metrics);
+        last = placed;
+        ++step;
+    }
+    return last;
+}
+
+TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
+{
+    const QStringList files = files_;
+    files_.clear();
+    return PlacePhotos(files, ctx, nullptr);
+}
+
+} // namespace moku

@@ -1,0 +1,292 @@
+#include "print/HeadlessPrint.h"
+
+#include "platform/Messages.h"
+#include "platform/SafeFile.h"
+#include "print/PrintJob.h"
+#include "print/Printer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+
+namespace moku {
+namespace {
+
+constexpr int kMinDpi = 10;
+constexpr int kMaxDpi = 2400;
+// Pictures larger than this (A4 at about 1200 dpi) are refused rather than
+// risking the memory of the machine.
+constexpr qint64 kMaxPixels = 160'000'000;
+
+QString ErrorText(const QString &code)
+{
+    if (code.size() == 4 && code.startsWith(u'E')) {
+        const QString text = ForDisplay(Message(code));
+        if (!text.isEmpty())
+            return text;
+    }
+    return code;
+}
+
+struct Args {
+    QString layout;
+    QMap<QString, QString> options;
+    bool ok = true;
+};
+
+// The first plain argument after the command is the layout; each option in
+// `valued` takes the next argument.
+Args ParseArgs(const QStringList &args, const QStringList &valued)
+{
+    Args a;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &s = args[i];
+        if (valued.contains(s)) {
+            if (i + 1 >= args.size() || a.options.contains(s)) {
+                a.ok = false;
+                return a;
+            }
+            a.options.insert(s, args[++i]);
+        } else if (!s.startsWith(QStringLiteral("--")) && a.layout.isEmpty()) {
+            a.layout = s;
+        } else {
+            a.ok = false;
+            return a;
+        }
+    }
+    a.ok = a.ok && !a.layout.isEmpty();
+    return a;
+}
+
+// The layout's bytes, header and paper record, read before anything is laid
+// out, so the page can be set up for the paper the layout asks for.
+struct LayoutSource {
+    QByteArray bytes;
+    LayoutHeader header;
+    TPrinterRec paper;
+    QByteArray deviceMode;
+};
+
+bool ReadSource(const QString &path, LayoutSource &src, QTextStream &err)
+{
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        err << path << ": " << ErrorText(QStringLiteral("ReadError")) << '\n';
+        return false;
+    }
+    src.bytes = *bytes;
+    if (DecodeLayoutHeader(src.bytes.left(kLayoutHeaderSize), src.header)) {
+        src.paper.FormName = src.header.formName;
+        src.paper.Orientation = src.header.orientation == 1 ? 1 : 2;
+        src.paper.PaperSize = src.header.paperSize;
+        src.paper.PaperWidth = src.header.paperWidth;
+        src.paper.PaperLength = src.header.paperLength;
+        if (src.header.type == 1 && src.header.deviceModeSize > 0)
+            src.deviceMode = src.bytes.mid(kDeviceModeOffset, src.header.deviceModeSize);
+    }
+    return true;
+}
+
+std::unique_ptr<TLayout> ReadForPrinter(const QString &path, const LayoutSource &src, const Printer &printer,
+                                        LayoutContext ctx, QTextStream &err)
+{
+    if (ctx.programDir.isEmpty())
+        ctx.programDir = QCoreApplication::applicationDirPath();
+    const PageLayoutFor page = PageFor(printer.Metrics(), ctx.screenDpi, 100);
+    ctx.design = page.design;
+    ctx.designSize = page.designBase.size();
+    LayoutError error;
+    std::unique_ptr<TLayout> layout = ReadLayoutBytes(src.bytes, ctx, &error);
+    if (!layout) {
+        err << path << ": " << ErrorText(error.code) << '\n';
+        return nullptr;
+    }
+    layout->FileName = QFileInfo(path).absoluteFilePath();
+    LayOutForPrinter(*layout, printer, ctx.screenDpi, 100);
+    return layout;
+}
+
+// Without a window nobody can insert a medium: a missing photo is told once
+// and fails the page.
+RenderOptions HeadlessOptions(const LayoutContext &ctx, QTextStream &err)
+{
+    RenderOptions o;
+    o.screenDpi = ctx.screenDpi;
+    o.designScale = 100;
+    o.ensureReachable = [&err](const QString &path) {
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return true;
+        err << ForDisplay(FixedDiskFileMissingMessage(path)) << '\n';
+        return false;
+    };
+    return o;
+}
+
+void ReportJob(const QString &layout, const PrintResult &r, QTextStream &err)
+{
+    if (r.status == PrintResult::Aborted) {
+        // A missing photo has been told already; an engine failure by its code.
+        if (r.code != QLatin1String("E011"))
+            err << layout << ": " << ErrorText(r.code) << '\n';
+        return;
+    }
+    err << layout << ": " << ErrorText(r.code);
+    if (!r.detail.isEmpty())
+        err << " [" << r.detail << ']';
+    err << '\n';
+}
+
+int RenderUsage(QTextStream &err)
+{
+    err << "usage: mokuranta --render LAYOUT.cp2 --output OUT.(pdf|png|jpg) [--dpi N]\n";
+    return 2;
+}
+
+} // namespace
+
+QImage RenderSheet(TLayout &layout, int dpi, const RenderOptions &base, RenderState &state)
+{
+    Printer sheet;
+    sheet.UseBuiltInPdf(dpi);
+    sheet.WritePaper(layout.Paper);
+    const PrinterMetrics m = sheet.Metrics();
+    if (qint64(m.physicalWidth) * m.physicalHeight > kMaxPixels || m.physicalWidth <= 0 || m.physicalHeight <= 0)
+        return {};
+    QImage img(m.physicalWidth, m.physicalHeight, QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
+    img.fill(Qt::white);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    RenderOptions o = base;
+    o.dpi = dpi;
+    o.Printing = true;
+    QPainter p(&img);
+    p.translate(m.offsetX, m.offsetY);
+    PrintForm(p, layout, o, state);
+    p.end();
+    if (state.PrintAborted)
+        return {};
+    return img;
+}
+
+int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx)
+{
+    const Args a = ParseArgs(args, {QStringLiteral("--output"), QStringLiteral("--dpi")});
+    const QString output = a.options.value(QStringLiteral("--output"));
+    if (!a.ok || output.isEmpty())
+        return RenderUsage(err);
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    const bool pdf = suffix == QLatin1String("pdf");
+    const char *format = suffix == QLatin1String("png") ? "png"
+                         : (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) ? "jpg"
+                                                                                               : nullptr;
+    if (!pdf && !format) {
+        err << output << ": the output must end in .pdf, .png or .jpg\n";
+        return 2;
+    }
+    int dpi = pdf ? Printer::kBuiltInPdfDpi : 300;
+    if (a.options.contains(QStringLiteral("--dpi"))) {
+        bool ok = false;
+        dpi = a.options.value(QStringLiteral("--dpi")).toInt(&ok);
+        if (!ok || dpi < kMinDpi || dpi > kMaxDpi) {
+            err << "--dpi needs a resolution from " << kMinDpi << " to " << kMaxDpi << '\n';
+            return 2;
+        }
+    }
+
+    LayoutSource src;
+    if (!ReadSource(a.layout, src, err))
+        return 1;
+    // The sheet is the layout's own paper on the built-in PDF printer: it
+    // needs no queue and reaches every edge of the paper.
+    Printer sheet;
+    sheet.UseBuiltInPdf(dpi);
+    if (!sheet.WritePaper(src.paper) && src.header.type == 1)
+        err << a.layout << ": the paper size " << src.paper.PaperSize << " is unknown; A4 is used\n";
+    std::unique_ptr<TLayout> layout = ReadForPrinter(a.layout, src, sheet, ctx, err);
+    if (!layout)
+        return 1;
+    const RenderOptions options = HeadlessOptions(ctx, err);
+
+    if (pdf) {
+        sheet.PdfOutputFile = output;
+        const PrintResult r = PrintPage(sheet, *layout, options);
+        if (!r.ok()) {
+            ReportJob(a.layout, r, err);
+            return 1;
+        }
+        out << output << '\n';
+        return 0;
+    }
+
+    RenderState state;
+    const QImage img = RenderSheet(*layout, dpi, options, state);
+    if (img.isNull()) {
+        if (state.PrintAborted) {
+            PrintResult r;
+            r.status = PrintResult::Aborted;
+            r.code = state.abortCode;
+            ReportJob(a.layout, r, err);
+        } else {
+            err << a.layout << ": the picture at " << dpi << " dpi is too large\n";
+        }
+        return 1;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(img) || !WriteFileAtomically(output, bytes)) {
+        err << output << ": " << ErrorText(QStringLiteral("E001")) << '\n';
+        return 1;
+    }
+    out << output << '\n';
+    return 0;
+}
+
+int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx)
+{
+    const Args a = ParseArgs(args, {QStringLiteral("--printer")});
+    if (!a.ok) {
+        err << "usage: mokuranta --print LAYOUT.cp2 [--printer NAME]\n";
+        return 2;
+    }
+    Printer printer;
+    const bool named = a.options.contains(QStringLiteral("--printer"));
+    if (Printer::Available().isEmpty() || (!named && !printer.SelectDefault())) {
+        err << ForDisplay(NoPrinterMessage()) << '\n';
+        return 1;
+    }
+    if (named && !printer.Select(a.options.value(QStringLiteral("--printer")))) {
+        err << a.options.value(QStringLiteral("--printer")) << ": no such printer; installed: "
+            << Printer::Available().join(QStringLiteral(", ")) << '\n';
+        return 1;
+    }
+
+    LayoutSource src;
+    if (!ReadSource(a.layout, src, err))
+        return 1;
+    // A paper template (type -1) leaves printer and paper as they are.
+    if (src.header.type == 1) {
+        if (named)
+            printer.WritePaper(src.paper);
+        else
+            ApplyLayoutPrinter(printer, src.deviceMode, src.paper);
+    }
+    std::unique_ptr<TLayout> layout = ReadForPrinter(a.layout, src, printer, ctx, err);
+    if (!layout)
+        return 1;
+    const PrintResult r = PrintPage(printer, *layout, HeadlessOptions(ctx, err));
+    if (!r.ok()) {
+        ReportJob(a.layout, r, err);
+        return 1;
+    }
+    out << r.detail << '\n';
+    return 0;
+}
+
+} // namespace moku

@@ -1,0 +1,30 @@
+#pragma once
+// The command line's printing commands, run without a window.  Each returns
+// the process exit code (0 done, 1 failed, 2 bad arguments) and writes its
+// errors, in the catalogue's words, to err.
+//
+//   --render LAYOUT --output OUT.(pdf|png|jpg) [--dpi N]
+//       the print path onto a PDF (QPrinter's PDF output) or a picture of the
+//       whole sheet; paper from the layout; photos read again at print
+//       resolution.  N defaults to 600 for PDF, 300 for pictures.
+//   --print LAYOUT [--printer NAME]
+//       prints on the named printer, else on the layout's stored printer
+//       when installed, else on the default printer.
+
+#include "core/LayoutFile.h"
+#include "output/RenderWalk.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QTextStream>
+
+namespace moku {
+
+int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx = {});
+int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx = {});
+
+// The whole sheet of the layout's paper at dpi, rendered as printed.  A null
+// image when a photo failed (state says why) or the picture is too large.
+QImage RenderSheet(TLayout &layout, int dpi, const RenderOptions &base, RenderState &state);
+
+} // namespace moku

@@ -1,0 +1,47 @@
+#pragma once
+// The print job: lays the page out for the printer, renders it through the
+// one render walk at the printer's resolution with photos read again from
+// their files, and delivers it only when the whole page was rendered.
+
+#include "core/Layout.h"
+#include "core/Placement.h"
+#include "output/RenderWalk.h"
+#include "print/Printer.h"
+
+#include <QRect>
+#include <QString>
+
+namespace moku {
+
+// Where the design base sits for a printer's page at the design resolution.
+struct PageLayoutFor {
+    DesignMetrics design; // zoom dpi and the design base's corner in the paper
+    QRect designBase;     // in paper pixels at zoom; empty without a printer
+};
+PageLayoutFor PageFor(const PrinterMetrics &m, int screenDpi, int designScale);
+
+// The page laid out again for the printer's paper: design base bounds, the
+// design base's children placed from their millimetres, visibility by the
+// printer's orientation, and the paper record taken from the printer.
+void LayOutForPrinter(TLayout &layout, const Printer &printer, int screenDpi, int designScale);
+
+// "Mokuranta(" + the layout file's name without folder and extension + ")",
+// with the catalogue's NONAME text ("無題") for an unsaved layout.
+QString JobTitle(const TLayout &layout);
+
+struct PrintResult {
+    enum Status { Printed, Aborted, Failed };
+    Status status = Failed;
+    QString code;   // message code of the failure ("E017", "E001", the walk's code)
+    QString detail; // further text (a file name, CUPS's answer)
+    bool ok() const { return status == Printed; }
+};
+
+// Renders the page onto the printer and delivers it: to its CUPS queue, or,
+// for the built-in PDF printer, to its output file (which is replaced only
+// by a complete page).  A walk that aborts on a photo aborts the job and
+// nothing is delivered.  options.dpi is replaced by the printer's resolution
+// and options.Printing set.
+PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options);
+
+} // namespace moku
