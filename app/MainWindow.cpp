@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/calendar/CalendarPanel.h"
 #include "app/captions/CaptionApplier.h"
 #include "core/Color.h"
 #include "core/DeviceMode.h"
@@ -295,8 +296,6 @@ void TFrmMokuranta::BuildToolBars()
     auto *second = addToolBar(QStringLiteral("PnlScond"));
     second->setObjectName(QStringLiteral("PnlScond"));
     second->setMovable(false);
-    const DesignMetrics *m = nullptr;
-    (void)m;
     fontName_ = new QComboBox(second);
     fontName_->setObjectName(QStringLiteral("CBoxFontName"));
     fontName_->setMinimumWidth(180);
@@ -476,37 +475,19 @@ void TFrmMokuranta::BuildPanels()
     pf->addRow(QStringLiteral("キャプションのフチ"), photoCaptionFuchi_);
     pages_->addWidget(photo);
 
-    auto *cal = new QWidget(pages_);
-    cal->setObjectName(QStringLiteral("PnlSetCalendar"));
-    auto *cf = new QFormLayout(cal);
-    calYear_ = new QSpinBox(cal);
-    calYear_->setObjectName(QStringLiteral("EdtYear"));
-    calYear_->setRange(1900, 2150);
-    calYear_->setValue(QDate::currentDate().year());
-    calMonth_ = new QSpinBox(cal);
-    calMonth_->setObjectName(QStringLiteral("EdtMonth"));
-    calMonth_->setRange(1, 12);
-    calMonth_->setValue(QDate::currentDate().month());
-    calShift_ = new QSpinBox(cal);
-    calShift_->setObjectName(QStringLiteral("EdtShiftMonth"));
-    calShift_->setRange(-12, 12);
-    cf->addRow(QStringLiteral("年"), calYear_);
-    cf->addRow(QStringLiteral("月"), calMonth_);
-    cf->addRow(QStringLiteral("シフト"), calShift_);
-    auto calChanged = [this] {
-        if (updatingPanel_)
-            return;
-        surface_->SetCalendarMonth(calYear_->value(), calMonth_->value(), {});
-        if (auto *c = dynamic_cast<TImageNW *>(engine_->Current()); c && c->Shift != calShift_->value()) {
-            c->Shift = calShift_->value();
-            DesignChanged();
-        }
+    calendar_ = new TCalendarPanel(pages_);
+    calendar_->setObjectName(QStringLiteral("PnlSetCalendar"));
+    connect(calendar_, &TCalendarPanel::changed, this, [this] {
+        DesignChanged();
         surface_->update();
-    };
-    connect(calYear_, &QSpinBox::valueChanged, this, calChanged);
-    connect(calMonth_, &QSpinBox::valueChanged, this, calChanged);
-    connect(calShift_, &QSpinBox::valueChanged, this, calChanged);
-    pages_->addWidget(cal);
+    });
+    connect(calendar_, &TCalendarPanel::monthChanged, this,
+            [this](int y, int m) { surface_->SetCalendarMonth(y, m, calendar_->KinenbiKeys()); });
+    connect(calendar_, &TCalendarPanel::kinenbiChanged, this, [this](const QSet<QString> &keys) {
+        surface_->SetCalendarMonth(calendar_->Year(), calendar_->Month(), keys);
+    });
+    calendar_->beep = [] { QApplication::beep(); };
+    pages_->addWidget(calendar_);
     h->addWidget(leftPanel_);
 
     // Centre: rulers around the scrolling page.
@@ -611,6 +592,7 @@ void TFrmMokuranta::ApplyTexts()
     captions_ = CaptionTable::Open();
     ApplyCaptions(this, captions_, {kMain, QStringLiteral("Main_Exif"), QStringLiteral("Main_Photo"),
                                     QStringLiteral("Main_Calendar")});
+    calendar_->ApplyTexts(captions_);
     // Tool buttons without a caption of their own show their hint.
     for (QToolButton *b : findChildren<QToolButton *>())
         if (b->text().isEmpty())
@@ -756,6 +738,8 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
     if (!photos.isEmpty())
         PlacePhotos(photos, QPoint(310, 150));
     RestoreWindowPlacement(this, PlacementKind::Main);
+    calendar_->LoadKinenbi();
+    surface_->SetCalendarMonth(calendar_->Year(), calendar_->Month(), calendar_->KinenbiKeys());
     MenuSet();
 }
 
@@ -780,6 +764,7 @@ void TFrmMokuranta::closeEvent(QCloseEvent *e)
             return;
         }
     }
+    calendar_->SaveKinenbi();
     WriteEnvExifPanelSize(rightPanel_->width() > 100);
     WriteEnvExifPnlWidth(rightPanel_->width());
     WriteEnvToolPanelSize(leftPanel_->width() > 100);
@@ -872,9 +857,7 @@ void TFrmMokuranta::ShowRulerMarkers(const GroupExtent &x)
 {
     if (!x.valid)
         return;
-    const PageBounds &b = surface_->Page();
     const int ox = rulerYoko_->Ruler().ZeroPoint(), oy = rulerTate_->Ruler().ZeroPoint();
-    (void)b;
     rulerYoko_->Ruler().SetMarkers(ox + x.left, ox + x.right, true);
     rulerTate_->Ruler().SetMarkers(oy + x.top, oy + x.bottom, true);
     rulerYoko_->Changed();
@@ -944,6 +927,11 @@ void TFrmMokuranta::ElementsPasted(const std::vector<TControl *> &elements)
                 FitPicture(*pic, m);
         }
     DesignChanged();
+}
+
+void TFrmMokuranta::ElementsDeleting(const QStringList &)
+{
+    calendar_->SetCalendar(nullptr); // the panel must not keep a freed element
 }
 
 void TFrmMokuranta::SelectionChanged()
@@ -1053,7 +1041,7 @@ void TFrmMokuranta::RefreshPropertyPanel()
         photoCaptionFuchi_->setChecked(photo->CaptionFuchiFlg);
         pages_->setCurrentIndex(1);
     } else if (auto *cal = dynamic_cast<TImageNW *>(cur); cal && cal->CBoxType == 0) {
-        calShift_->setValue(cal->Shift);
+        calendar_->SetCalendar(cal);
         pages_->setCurrentIndex(2);
     } else if (cur) {
         pages_->setCurrentIndex(0);
@@ -1117,6 +1105,7 @@ void TFrmMokuranta::PhotoPanelChanged()
 
 void TFrmMokuranta::NewLayout()
 {
+    calendar_->SetCalendar(nullptr);
     layout_->DesignBase.ClearChildren();
     layout_->Counter.Reset();
     layout_->FileName.clear();
@@ -1142,6 +1131,7 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
         return false;
     }
     // The page read replaces the current one only now, whole.
+    calendar_->SetCalendar(nullptr);
     AdoptLayout(*layout_, std::move(*read));
     layout_->FileName = path;
     if (layout_->FileType == 1)
@@ -1159,10 +1149,18 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
 
 void TFrmMokuranta::AfterLayoutRead()
 {
-    // Pictures show their stored previews until their files are read again.
-    VisitElements(layout_->DesignBase, [](TControl &el) {
-        if (auto *pic = dynamic_cast<TImageWW *>(&el); pic && pic->DisplayImage.isNull() && !pic->DisplayJpeg.isEmpty())
+    // Pictures show their stored previews; one without a preview reads its
+    // file again.
+    const int workingSize = ReadEnvThumbFileSize();
+    const DesignMetrics m = engine_->Metrics();
+    VisitElements(layout_->DesignBase, [&](TControl &el) {
+        auto *pic = dynamic_cast<TImageWW *>(&el);
+        if (!pic || !pic->DisplayImage.isNull())
+            return;
+        if (!pic->DisplayJpeg.isEmpty())
             pic->DisplayImage.loadFromData(pic->DisplayJpeg, "JPEG");
+        else if (EnsureWorkingCopy(*pic, workingSize))
+            FitPicture(*pic, m);
     });
     surface_->update();
 }
@@ -1267,8 +1265,9 @@ void TFrmMokuranta::CmdPrint()
     RenderOptions o;
     o.screenDpi = screenDpi_;
     o.designScale = designScale_;
-    o.calendarYear = calYear_->value();
-    o.calendarMonth = calMonth_->value();
+    o.calendarYear = calendar_->Year();
+    o.calendarMonth = calendar_->Month();
+    o.kinenbiKeys = calendar_->KinenbiKeys();
     o.ensureReachable = [this](const QString &path) {
         if (!path.isEmpty() && QFileInfo::exists(path))
             return true;

@@ -78,6 +78,7 @@ private:
     void ElementPopupMenu(TControl &hit, QPoint designPx) override;
     bool ResizeElement(TControl &el, const QRect &bounds) override;
     void ElementsPasted(const std::vector<TControl *> &elements) override;
+    void ElementsDeleting(const QStringList &names) override;
 
     void BuildMenus();
     void BuildToolBars();
@@ -160,8 +161,7 @@ private:
     QSpinBox *photoFuchiT_ = nullptr, *photoFuchiB_ = nullptr, *photoFuchiL_ = nullptr, *photoFuchiR_ = nullptr,
              *photoCaptionH_ = nullptr;
     QComboBox *photoCaptionSide_ = nullptr;
-    // calendar page
-    QSpinBox *calYear_ = nullptr, *calMonth_ = nullptr, *calShift_ = nullptr;
+    class TCalendarPanel *calendar_ = nullptr;
     bool updatingPanel_ = false;
 
     QList<QAction *> editActions_;

@@ -746,9 +746,11 @@ private:
             p->CaptionIchi = I("CaptionIchi", d.photoCaptionIchi);
             p->CaptionFuchiFlg = B("CaptionFuchiFlg", d.photoCaptionFuchiFlg);
             p->CaptionColor = I("CaptionColor", d.photoCaptionColor);
+            p->Color = p->FuchiColor; // the border is the element's own colour
         } else if (auto *part = dynamic_cast<TMlKomaBaseWW *>(&el)) {
             const int k = el.CtlNo;
             part->KomaColor = I("KomaColor", 16711680);
+            part->Color = part->KomaColor; // a part is drawn in its own colour
             if (k == kMlCaption || k == kMlKoma || k == kMlKomaImage || k == kMlGutterH || k == kMlGutterV) {
                 part->Gyou = I("Gyou", 0);
                 part->Retu = I("Retu", 0);

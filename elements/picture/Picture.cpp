@@ -278,6 +278,24 @@ bool RotatePicture(TImageWW &pic, int angle, bool lr, bool tb, const DesignMetri
     return true;
 }
 
+bool EnsureWorkingCopy(TImageWW &pic, int workingSize)
+{
+    if (pic.hImage)
+        return true;
+    if (pic.FileName.isEmpty() || !QFileInfo(pic.FileName).isFile())
+        return false;
+    FittedLoad load;
+    load.boxSide = workingSize;
+    load.angle = pic.Rotate;
+    load.mirrorLeftRight = pic.TurnX;
+    load.mirrorTopBottom = pic.TurnY;
+    const IKHandle copy = LoadFitted(pic.FileName, load);
+    if (!copy)
+        return false;
+    pic.SetWorkingCopy(copy);
+    return true;
+}
+
 void ClearPicture(TImageWW &pic, const DesignMetrics &m)
 {
     pic.DisplayImage = QImage();

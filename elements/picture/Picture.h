@@ -66,6 +66,11 @@ bool RotatePicture(TImageWW &pic, int angle, bool mirrorLeftRight, bool mirrorTo
 // The bookkeeping of Rotate/TurnX/TurnY after a turn or mirror.
 void AccumulateRotation(TImageWW &pic, int angle, bool mirrorLeftRight, bool mirrorTopBottom);
 
+// A picture read from a layout holds only its stored preview; this reads its
+// file again (turned and mirrored as saved) as the working copy.  False when
+// the file cannot be read; the element is then left as it was.
+bool EnsureWorkingCopy(TImageWW &pic, int workingSize);
+
 // Takes the picture out of the element.
 void ClearPicture(TImageWW &pic, const DesignMetrics &m);
 
