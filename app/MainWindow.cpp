@@ -2,6 +2,14 @@
 
 #include "app/calendar/CalendarPanel.h"
 #include "app/captions/CaptionApplier.h"
+#include "app/preview/FrmPreview.h"
+#include "app/preview/ReachBoxes.h"
+#include "platform/reach/PhotoReach.h"
+#include "app/dialogs/FrmEditText.h"
+#include "app/dialogs/FrmGetKinenbi.h"
+#include "app/dialogs/FrmSetCtlSize.h"
+#include "app/dialogs/FrmSetLine.h"
+#include "browse/ThumbStrip.h"
 #include "core/Color.h"
 #include "core/DeviceMode.h"
 #include "elements/label/LabelOps.h"
@@ -47,6 +55,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QSizePolicy>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -177,6 +186,7 @@ void TFrmMokuranta::BuildMenus()
     Act("MMenu_File_ControlsNameUpDate", file, [this] { CmdSaveAs(); });
     file->addSeparator();
     Act("MMenu_File_Printer", file, [this] { CmdPrinterSetup(); });
+    Act("MMenu_File_Preview", file, [this] { CmdPreview(); });
     Act("MMenu_File_Print", file, [this] { CmdPrint(); }, QKeySequence::Print);
     file->addSeparator();
     Act("MMenu_File_End", file, [this] { close(); });
@@ -241,7 +251,7 @@ void TFrmMokuranta::BuildMenus()
     Act("MMenu_Syoshiki_TY_Tate", ty, [this] { LabelToolDone(SetLabelsTateYoko(SelectedLabels(), false, engine_->Metrics())); });
     tools->addSeparator();
     Act("MMenu_Syoshiki_PanelColor", tools, [this] { CmdPanelColor(); });
-    Act("MMenu_Syoshiki_LineColor", tools, [this] { CmdLineColor(); });
+    Act("MMenu_Syoshiki_LineColor", tools, [this] { CmdLineSettings(); });
 
     QMenu *help = mb->addMenu(QString());
     help->setObjectName(QStringLiteral("MMenu_Help"));
@@ -260,6 +270,7 @@ void TFrmMokuranta::BuildToolBars()
     Btn("SBtnUpDate", top, [this] { CmdSave(); });
     top->addSeparator();
     Btn("SBtnPrint", top, [this] { CmdPrint(); });
+    Btn("SBtnPreView", top, [this] { CmdPreview(); });
     top->addSeparator();
     auto edit = [this](std::function<void()> fn) {
         return [this, fn] {
@@ -413,10 +424,23 @@ void TFrmMokuranta::BuildPanels()
     // Left: property pages of the current element's kind.
     leftPanel_ = new QWidget(central);
     leftPanel_->setObjectName(QStringLiteral("PnlSetControl"));
-    leftPanel_->setFixedWidth(std::max(236, ReadEnvToolPnlWidth()));
     auto *lv = new QVBoxLayout(leftPanel_);
-    pages_ = new QStackedWidget(leftPanel_);
-    lv->addWidget(pages_);
+    lv->setContentsMargins(2, 2, 2, 2);
+    auto *leftFold = new QToolButton(leftPanel_);
+    leftFold->setObjectName(QStringLiteral("SBtnToolPnlMainus"));
+    leftFold->setCheckable(true);
+    leftFold->setArrowType(Qt::LeftArrow);
+    connect(leftFold, &QToolButton::toggled, this, [this, leftFold](bool on) {
+        leftFold->setArrowType(on ? Qt::RightArrow : Qt::LeftArrow);
+        SetPanelCollapsed(true, on);
+    });
+    lv->addWidget(leftFold, 0, Qt::AlignRight);
+    leftBody_ = new QWidget(leftPanel_);
+    auto *lbv = new QVBoxLayout(leftBody_);
+    lbv->setContentsMargins(0, 0, 0, 0);
+    lv->addWidget(leftBody_, 1);
+    pages_ = new QStackedWidget(leftBody_);
+    lbv->addWidget(pages_);
 
     auto *empty = new QLabel(pages_);
     empty->setObjectName(QStringLiteral("LblNoProperty"));
@@ -487,10 +511,9 @@ void TFrmMokuranta::BuildPanels()
         surface_->SetCalendarMonth(calendar_->Year(), calendar_->Month(), keys);
     });
     calendar_->beep = [] { QApplication::beep(); };
+    calendar_->editKinenbi = [this](const TKinenbi *k) { return TFrmGetKinenbi::Ask(k, this); };
     pages_->addWidget(calendar_);
-    h->addWidget(leftPanel_);
-
-    // Centre: rulers around the scrolling page.
+    // Centre: rulers around the scrolling page, the thumbnail strip below.
     auto *centre = new QWidget(central);
     centre->setObjectName(QStringLiteral("PnlCenter"));
     auto *grid = new QGridLayout(centre);
@@ -512,22 +535,70 @@ void TFrmMokuranta::BuildPanels()
     grid->addWidget(rulerYoko_, 0, 0, 1, 2);
     grid->addWidget(rulerTate_, 1, 0);
     grid->addWidget(scroll_, 1, 1);
-    h->addWidget(centre, 1);
+    strip_ = new TFramSBoxImageList(centre);
+    strip_->setFixedHeight(std::max(120, ReadEnvPnlImageListHeight()));
+    strip_->setVisible(ReadEnvPnlImageListSize());
+    grid->addWidget(strip_, 2, 0, 1, 2);
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
 
     // Right: the shooting-information display.
     rightPanel_ = new QWidget(central);
     rightPanel_->setObjectName(QStringLiteral("PnlSetExif"));
-    rightPanel_->setFixedWidth(std::clamp(ReadEnvExifPnlWidth(), 230, 410));
     auto *rv = new QVBoxLayout(rightPanel_);
-    auto *exifLabel = new QLabel(rightPanel_);
+    rv->setContentsMargins(2, 2, 2, 2);
+    auto *rightFold = new QToolButton(rightPanel_);
+    rightFold->setObjectName(QStringLiteral("SBtnExifPnlMainus"));
+    rightFold->setCheckable(true);
+    rightFold->setArrowType(Qt::RightArrow);
+    connect(rightFold, &QToolButton::toggled, this, [this, rightFold](bool on) {
+        rightFold->setArrowType(on ? Qt::LeftArrow : Qt::RightArrow);
+        SetPanelCollapsed(false, on);
+    });
+    rv->addWidget(rightFold, 0, Qt::AlignLeft);
+    rightBody_ = new QWidget(rightPanel_);
+    auto *rbv = new QVBoxLayout(rightBody_);
+    rbv->setContentsMargins(0, 0, 0, 0);
+    auto *exifLabel = new QLabel(rightBody_);
     exifLabel->setObjectName(QStringLiteral("LblExif"));
     exifLabel->setWordWrap(true);
-    rv->addWidget(exifLabel);
-    rv->addStretch();
-    h->addWidget(rightPanel_);
+    rbv->addWidget(exifLabel);
+    rbv->addStretch();
+    rv->addWidget(rightBody_, 1);
+
+    // The side panels sit in a splitter whose handles keep their width rules.
+    hsplit_ = new QSplitter(Qt::Horizontal, central);
+    hsplit_->setHandleWidth(4);
+    hsplit_->setChildrenCollapsible(false);
+    hsplit_->addWidget(leftPanel_);
+    hsplit_->addWidget(centre);
+    hsplit_->addWidget(rightPanel_);
+    hsplit_->setStretchFactor(1, 1);
+    leftWidth_ = std::max(236, ReadEnvToolPnlWidth());
+    rightWidth_ = std::clamp(ReadEnvExifPnlWidth(), 230, 410);
+    hsplit_->setSizes({leftWidth_, 800, rightWidth_});
+    lastSizes_ = hsplit_->sizes();
+    connect(hsplit_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sz = hsplit_->sizes();
+        const bool leftOk = !leftBody_->isVisible() || sz[0] >= 230;
+        const bool rightOk = !rightBody_->isVisible() || (sz[2] >= 230 && sz[2] <= 410);
+        if (!leftOk || !rightOk) {
+            hsplit_->setSizes(lastSizes_); // the splitter refuses the new width
+            return;
+        }
+        lastSizes_ = sz;
+        if (leftBody_->isVisible())
+            leftWidth_ = sz[0];
+        if (rightBody_->isVisible())
+            rightWidth_ = sz[2];
+        SetPaper(false);
+    });
+    h->addWidget(hsplit_);
     setCentralWidget(central);
+    if (!ReadEnvToolPanelSize())
+        leftFold->setChecked(true);
+    if (!ReadEnvExifPanelSize())
+        rightFold->setChecked(true);
 
     status0_ = new QLabel(this);
     status1_ = new QLabel(this);
@@ -585,6 +656,29 @@ void TFrmMokuranta::BuildPanels()
                 photos << f;
         PlacePhotos(photos, p);
     };
+}
+
+void TFrmMokuranta::SetPanelCollapsed(bool left, bool collapsed)
+{
+    QWidget *body = left ? leftBody_ : rightBody_;
+    body->setVisible(!collapsed);
+    QList<int> sz = hsplit_->sizes();
+    const int i = left ? 0 : 2;
+    if (collapsed) {
+        (left ? leftWidth_ : rightWidth_) = sz[i] > 17 ? sz[i] : (left ? leftWidth_ : rightWidth_);
+        (left ? leftPanel_ : rightPanel_)->setMaximumWidth(17 + 8);
+        sz[1] += sz[i] - 25;
+        sz[i] = 25;
+    } else {
+        (left ? leftPanel_ : rightPanel_)->setMaximumWidth(QWIDGETSIZE_MAX);
+        const int w = left ? leftWidth_ : rightWidth_;
+        sz[1] -= w - sz[i];
+        sz[i] = w;
+    }
+    hsplit_->setSizes(sz);
+    lastSizes_ = hsplit_->sizes();
+    if (shownOnce_)
+        SetPaper(false);
 }
 
 void TFrmMokuranta::ApplyTexts()
@@ -739,6 +833,8 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
         PlacePhotos(photos, QPoint(310, 150));
     RestoreWindowPlacement(this, PlacementKind::Main);
     calendar_->LoadKinenbi();
+    if (strip_->isVisible())
+        strip_->SetFolder(ReadImageFilePath());
     surface_->SetCalendarMonth(calendar_->Year(), calendar_->Month(), calendar_->KinenbiKeys());
     MenuSet();
 }
@@ -766,9 +862,11 @@ void TFrmMokuranta::closeEvent(QCloseEvent *e)
     }
     calendar_->SaveKinenbi();
     WriteEnvExifPanelSize(rightPanel_->width() > 100);
-    WriteEnvExifPnlWidth(rightPanel_->width());
+    WriteEnvExifPnlWidth(rightWidth_);
     WriteEnvToolPanelSize(leftPanel_->width() > 100);
-    WriteEnvToolPnlWidth(leftPanel_->width());
+    WriteEnvToolPnlWidth(leftWidth_);
+    WriteEnvPnlImageListSize(strip_->isVisible() && strip_->height() > 100);
+    WriteEnvPnlImageListHeight(strip_->height());
     e->accept();
 }
 
@@ -1257,24 +1355,37 @@ void TFrmMokuranta::CmdPrinterSetup()
         DesignChanged();
 }
 
-void TFrmMokuranta::CmdPrint()
+RenderOptions TFrmMokuranta::PageOptions() const
 {
-    if (!ShowPrintDialog(printer_, this))
-        return;
-    SetPaper(true);
     RenderOptions o;
     o.screenDpi = screenDpi_;
     o.designScale = designScale_;
     o.calendarYear = calendar_->Year();
     o.calendarMonth = calendar_->Month();
     o.kinenbiKeys = calendar_->KinenbiKeys();
-    o.ensureReachable = [this](const QString &path) {
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            return true;
-        QApplication::beep();
-        ShowError(ForDisplay(FixedDiskFileMissingMessage(path)));
-        return false;
-    };
+    return o;
+}
+
+void TFrmMokuranta::CmdPreview()
+{
+    SetPaper(true);
+    // Preview and export draw the screen copies of the photos.
+    const int workingSize = ReadEnvThumbFileSize();
+    VisitElements(layout_->DesignBase, [workingSize](TControl &el) {
+        if (auto *pic = dynamic_cast<TImageWW *>(&el))
+            EnsureWorkingCopy(*pic, workingSize);
+    });
+    TFrmPreview::Show(*layout_, printer_, PageOptions(), this);
+    SetPaper(true);
+}
+
+void TFrmMokuranta::CmdPrint()
+{
+    if (!ShowPrintDialog(printer_, this))
+        return;
+    SetPaper(true);
+    RenderOptions o = PageOptions();
+    o.ensureReachable = ReachableHook(MessageBoxReachUi(this));
     o.progress = [this] {
         progress_->setValue((progress_->value() + 5) % 100);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -1378,26 +1489,15 @@ void TFrmMokuranta::CmdEditText()
         Beep();
         return;
     }
-    // A plain editor until the full text dialog arrives: the text only.
-    QDialog dlg(this);
-    dlg.setObjectName(QStringLiteral("FrmEditText"));
-    dlg.setWindowTitle(QStringLiteral("テキスト編集"));
-    auto *v = new QVBoxLayout(&dlg);
-    auto *edit = new QPlainTextEdit(&dlg);
-    edit->setPlainText(QString(label->Caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    edit->setEnabled(label->EditKbn);
-    v->addWidget(edit);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    v->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    if (dlg.exec() != QDialog::Accepted)
+    if (!TFrmEditText::Edit(*label, engine_->Metrics(), this))
         return;
-    QString text = edit->toPlainText().left(label->MaxLength);
-    text.remove(u',');
-    label->Caption = text.replace(u'\n', QStringLiteral("\r\n"));
-    GrowToFit(*label, engine_->Metrics());
-    label->ChangeFlg = true;
+    // The same format goes to every other selected label.
+    std::vector<TLabelNW *> others;
+    for (TLabelNW *l : SelectedLabels())
+        if (l != label)
+            others.push_back(l);
+    if (!others.empty())
+        CopyFormatToLabels(*label, others, engine_->Metrics());
     DesignChanged();
     surface_->update();
 }
@@ -1454,17 +1554,32 @@ void TFrmMokuranta::CmdPageColor()
 
 void TFrmMokuranta::CmdSize()
 {
-    // Width and height to the smallest of the selection, or typed values.
-    bool ok = false;
-    const QStringList choices = {QStringLiteral("最小幅に合わせる"), QStringLiteral("最大幅に合わせる")};
-    const QString pick = QInputDialog::getItem(this, QStringLiteral("サイズ変更"), QStringLiteral("幅"), choices, 0, false, &ok);
-    if (!ok)
+    const std::optional<SizeRequest> req = TFrmSetCtlSize::Ask(this);
+    if (!req)
         return;
-    SizeRequest req;
-    req.width = pick == choices[0] ? SizeOption::Minimum : SizeOption::Maximum;
-    req.height = SizeOption::None;
-    engine_->ApplySize(req);
+    engine_->ApplySize(*req);
     DesignChanged();
+    SelectionChanged();
+}
+
+void TFrmMokuranta::CmdLineSettings()
+{
+    auto *cur = dynamic_cast<TLineNW *>(engine_->Current());
+    if (!cur) {
+        Beep();
+        return;
+    }
+    int width = cur->LineWidth;
+    TColor color = cur->LineColor;
+    if (!TFrmSetLine::Edit(width, color, engine_->Metrics().zoomDpi, this))
+        return;
+    std::vector<TLineNW *> lines;
+    for (TControl *el : engine_->Selection())
+        if (auto *l = dynamic_cast<TLineNW *>(el))
+            lines.push_back(l);
+    if (ApplyLineFormatToSelection(lines, width, color, engine_->Metrics()))
+        DesignChanged();
+    lineWidth_->setCurrentIndex(LineWidthIndex(width));
     surface_->update();
 }
 

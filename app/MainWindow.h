@@ -8,6 +8,7 @@
 #include "app/DesignSurface.h"
 #include "app/RulerWidget.h"
 #include "core/LayoutFile.h"
+#include "output/RenderWalk.h"
 #include "core/editing/EditingEngine.h"
 #include "elements/palette/PaletteFactory.h"
 #include "platform/CatalogueCaptions.h"
@@ -28,6 +29,7 @@ class QCheckBox;
 class QStackedWidget;
 class QToolButton;
 class QMenu;
+class QSplitter;
 
 namespace moku {
 
@@ -103,12 +105,15 @@ private:
     bool CmdSave();
     bool CmdSaveAs();
     void CmdPrint();
+    void CmdPreview();
+    RenderOptions PageOptions() const;
     void CmdPrinterSetup();
     void CmdRotate(int angle, bool lr, bool tb);
     void CmdClearPicture();
     void CmdEditText();
     void CmdPanelColor();
     void CmdLineColor();
+    void CmdLineSettings();
     void CmdPageColor();
     void CmdSize();
     void CmdHelp();
@@ -145,6 +150,12 @@ private:
     QWidget *leftPanel_ = nullptr;
     QWidget *rightPanel_ = nullptr;
     QStackedWidget *pages_ = nullptr;
+    QSplitter *hsplit_ = nullptr;
+    class TFramSBoxImageList *strip_ = nullptr;
+    QWidget *leftBody_ = nullptr, *rightBody_ = nullptr;
+    int leftWidth_ = 236, rightWidth_ = 230; // remembered while collapsed
+    QList<int> lastSizes_;
+    void SetPanelCollapsed(bool left, bool collapsed);
 
     // tool bar 2: text
     QComboBox *fontName_ = nullptr;

@@ -1,0 +1,3 @@
+#pragma once
+// The anniversaries in the settings store live with the calendar panel.
+#include "app/calendar/KinenbiSettings.h"
