@@ -497,6 +497,28 @@ void TFrmMokuranta::BuildPanels()
     pf->addRow(QStringLiteral("位置"), photoCaptionSide_);
     pf->addRow(QStringLiteral("高さ"), photoCaptionH_);
     pf->addRow(QStringLiteral("キャプションのフチ"), photoCaptionFuchi_);
+    QToolButton *noTrim = Btn("SBtnNoTrimming", photo, [this] {
+        int done = 0;
+        for (TControl *el : engine_->Selection())
+            if (auto *ph = dynamic_cast<TPhoto *>(el))
+                if (TImageWW *pic = PhotoPicture(*ph); pic && pic->hImage) {
+                    NoTrimming(*ph, PictureAspect(*pic), engine_->Metrics());
+                    FitPicture(*pic, engine_->Metrics());
+                    ++done;
+                }
+        if (!done)
+            Beep();
+        else
+            DesignChanged();
+        RefreshPropertyPanel();
+        surface_->update();
+    });
+    easyTrim_ = Btn("SBtnPhotoTrimming", photo, [this] {
+        // While on, the frame keeps the picture's proportion.
+        photoKomaH_->setEnabled(!easyTrim_->isChecked());
+        photoKomaW_->setEnabled(!easyTrim_->isChecked());
+    }, true);
+    pf->addRow(noTrim, easyTrim_);
     pages_->addWidget(photo);
 
     calendar_ = new TCalendarPanel(pages_);
@@ -685,7 +707,7 @@ void TFrmMokuranta::ApplyTexts()
 {
     captions_ = CaptionTable::Open();
     ApplyCaptions(this, captions_, {kMain, QStringLiteral("Main_Exif"), QStringLiteral("Main_Photo"),
-                                    QStringLiteral("Main_Calendar")});
+                                    QStringLiteral("Main_Photot"), QStringLiteral("Main_Calendar")});
     calendar_->ApplyTexts(captions_);
     // Tool buttons without a caption of their own show their hint.
     for (QToolButton *b : findChildren<QToolButton *>())
@@ -1006,7 +1028,7 @@ bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
     const bool hasPicture = pic && pic->hImage;
     const bool portrait = (photo->KomaRatio != 0 ? photo->KomaRatio : photo->KomaHeightMiri / std::max(0.01, photo->KomaWidthMiri)) >= 1;
     FitPhotoFrameToOuter(*photo, PxToMm(portrait ? bounds.height() : bounds.width(), m.zoomDpi), m.zoomDpi,
-                         hasPicture, hasPicture ? PictureAspect(*pic) : 0, false);
+                         hasPicture, hasPicture ? PictureAspect(*pic) : 0, easyTrim_->isChecked());
     photo->Bounds.moveTopLeft(bounds.topLeft());
     StoreMillimetres(*photo, m);
     LayoutPhoto(*photo, m);

@@ -172,6 +172,7 @@ private:
     QSpinBox *photoFuchiT_ = nullptr, *photoFuchiB_ = nullptr, *photoFuchiL_ = nullptr, *photoFuchiR_ = nullptr,
              *photoCaptionH_ = nullptr;
     QComboBox *photoCaptionSide_ = nullptr;
+    QToolButton *easyTrim_ = nullptr;
     class TCalendarPanel *calendar_ = nullptr;
     bool updatingPanel_ = false;
 

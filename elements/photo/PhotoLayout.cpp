@@ -170,6 +170,24 @@ void FitPhotoFrameToOuter(TPhoto &p, double outer, int zoomDpi, bool hasPicture,
     }
 }
 
+void NoTrimming(TPhoto &photo, double pictureRatio, const DesignMetrics &m)
+{
+    if (pictureRatio <= 0)
+        return;
+    photo.KomaRatio = pictureRatio;
+    const bool portrait = pictureRatio >= 1;
+    const double centreX = photo.LeftMiri + photo.WidthMiri / 2;
+    const double centreY = photo.TopMiri + photo.HeightMiri / 2;
+    FitPhotoFrameToOuter(photo, portrait ? photo.HeightMiri : photo.WidthMiri, m.zoomDpi, true, pictureRatio,
+                         false);
+    LayoutPhoto(photo, m);
+    if (portrait)
+        photo.LeftMiri = centreX - photo.WidthMiri / 2;
+    else
+        photo.TopMiri = centreY - photo.HeightMiri / 2;
+    LayoutPhoto(photo, m);
+}
+
 void SwapPhotoBorders(TPhoto &p)
 {
     const double t = p.FuchiTopMiri, b = p.FuchiBottomMiri;

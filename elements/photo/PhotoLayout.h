@@ -44,6 +44,12 @@ bool LayoutPhoto(TPhoto &photo, const DesignMetrics &m);
 void FitPhotoFrameToOuter(TPhoto &photo, double outerMiri, int zoomDpi, bool hasPicture,
                           double pictureRatio, bool easyTrimming);
 
+// No trimming: the frame takes the picture's proportion (height / width),
+// refitted from the current outer height (portrait) or width (landscape),
+// and the element is re-centred across that axis on its old centre, so the
+// whole photo shows uncropped.
+void NoTrimming(TPhoto &photo, double pictureRatio, const DesignMetrics &m);
+
 // Exchanges top/bottom border widths with right/left ones.
 void SwapPhotoBorders(TPhoto &photo);
 

@@ -96,3 +96,28 @@ TEST(PhotoLayout, FrameFollowsTheOuterSizeWithinItsLimits)
     EXPECT_DOUBLE_EQ(p.KomaHeightMiri, 100 - 10);
     EXPECT_DOUBLE_EQ(p.KomaWidthMiri, 90 / 1.5);
 }
+
+TEST(PhotoLayout, NoTrimmingShowsTheWholePhotoAroundTheOldCentre)
+{
+    TDesignBase base;
+    auto *photo = static_cast<TPhoto *>(base.AddChild(CreateElement(kPhoto)));
+    photo->AddChild(CreateElement(kPhotoFrame));
+    photo->KomaWidthMiri = 120;
+    photo->KomaHeightMiri = 80;
+    photo->LeftMiri = 10;
+    photo->TopMiri = 10;
+    const DesignMetrics m{kDpi, QPoint(0, 0)};
+    ASSERT_TRUE(LayoutPhoto(*photo, m));
+    // A 4:3 landscape photo: the width (120) stays, the height follows: 90.
+    NoTrimming(*photo, 0.75, m);
+    EXPECT_DOUBLE_EQ(photo->KomaWidthMiri, 120);
+    EXPECT_DOUBLE_EQ(photo->KomaHeightMiri, 90);
+    EXPECT_DOUBLE_EQ(photo->TopMiri, 10 + 40 - 45); // re-centred vertically
+    EXPECT_DOUBLE_EQ(photo->LeftMiri, 10);
+    EXPECT_DOUBLE_EQ(photo->KomaRatio, 0.75);
+    // A portrait photo keeps the height and re-centres horizontally.
+    NoTrimming(*photo, 1.5, m);
+    EXPECT_DOUBLE_EQ(photo->KomaHeightMiri, 90);
+    EXPECT_DOUBLE_EQ(photo->KomaWidthMiri, 60);
+    EXPECT_DOUBLE_EQ(photo->LeftMiri, 10 + 60 - 30);
+}

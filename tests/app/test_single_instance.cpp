@@ -1,0 +1,32 @@
+#include "app/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace moku;
+
+TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirstAndEnds)
+{
+    const QString name = QStringLiteral("MokurantaTest%1").arg(QDateTime::currentMSecsSinceEpoch());
+    SingleInstance lone(name);
+    EXPECT_FALSE(lone.ForwardToRunning({})); // nobody runs yet: start normally
+
+    SingleInstance first(name);
+    QStringList received;
+    bool called = false;
+    first.Listen([&](const QStringList &args) {
+        received = args;
+        called = true;
+    });
+    SingleInstance second(name);
+    EXPECT_TRUE(second.ForwardToRunning({QStringLiteral("page.cp2"), QStringLiteral("/photos/a.jpg")}));
+    QElapsedTimer t;
+    t.start();
+    while (!called && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(called);
+    EXPECT_EQ(received, (QStringList{QDir::current().absoluteFilePath("page.cp2"), "/photos/a.jpg"}));
+}
