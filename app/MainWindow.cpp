@@ -19,6 +19,7 @@
 #include "imaging/ImagingEngine.h"
 #include "imaging/ImagingMessages.h"
 #include "output/PagePicture.h"
+#include "platform/Fonts.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -310,15 +311,7 @@ void TFrmMokuranta::BuildToolBars()
     fontName_ = new QComboBox(second);
     fontName_->setObjectName(QStringLiteral("CBoxFontName"));
     fontName_->setMinimumWidth(180);
-    QStringList families;
-    for (const QString &f : QFontDatabase::families())
-        if (!f.startsWith(u'@'))
-            families << f;
-    for (const char *win : {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ Ｐ明朝", "ＭＳ 明朝"})
-        families << QString::fromUtf8(win);
-    families.sort();
-    families.removeDuplicates();
-    fontName_->addItems(families);
+    fontName_->addItems(ScreenFontFamilies());
     second->addWidget(fontName_);
     connect(fontName_, &QComboBox::textActivated, this, [this](const QString &name) {
         LabelToolDone(SetLabelsFontName(SelectedLabels(), name, engine_->Metrics()));

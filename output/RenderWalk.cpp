@@ -52,6 +52,21 @@ TCalendarProps CalendarProps(const TImageNW &c)
     return p;
 }
 
+// A calendar shows the panel's month (plus its own shift) and the
+// anniversaries; the box element draws nothing here.
+void DrawCalendarAt(QPainter &p, const TImageNW &cal, const QRect &target, int dpi, const RenderOptions &o)
+{
+    if (cal.CBoxType != 0)
+        return;
+    TCalendarView view;
+    view.year = o.calendarYear;
+    view.month = o.calendarMonth;
+    view.rect = target;
+    view.dpi = dpi;
+    view.kinenbiKeys = o.kinenbiKeys;
+    DrawCalendar(p, CalendarProps(cal), view);
+}
+
 // Printing reads the photo again at 360 pixels per inch of its printed
 // width, turned and mirrored as on screen, sharpened, and draws it in tenths
 // of a millimetre.  Preview and export draw the screen copy.
@@ -105,15 +120,7 @@ void DrawDesignElement(QPainter &p, TControl &el, const QRect &target, const Ren
         return;
     }
     if (auto *cal = dynamic_cast<TImageNW *>(&el)) {
-        if (cal->CBoxType == 0) {
-            TCalendarView view;
-            view.year = o.calendarYear;
-            view.month = o.calendarMonth;
-            view.rect = target;
-            view.dpi = zoomDpi;
-            view.kinenbiKeys = o.kinenbiKeys;
-            DrawCalendar(p, CalendarProps(*cal), view);
-        }
+        DrawCalendarAt(p, *cal, target, zoomDpi, o);
         DrawCalendarOutline(p, target, cal->CBoxType);
         return;
     }
@@ -156,15 +163,7 @@ void DrawElement(QPainter &p, TControl &el, const QRect &target, const RenderOpt
         return;
     }
     if (auto *cal = dynamic_cast<TImageNW *>(&el)) {
-        if (cal->CBoxType == 0) {
-            TCalendarView view;
-            view.year = o.calendarYear;
-            view.month = o.calendarMonth;
-            view.rect = target;
-            view.dpi = o.dpi;
-            view.kinenbiKeys = o.kinenbiKeys;
-            DrawCalendar(p, CalendarProps(*cal), view);
-        }
+        DrawCalendarAt(p, *cal, target, o.dpi, o);
         return;
     }
     if (auto *line = dynamic_cast<TLineNW *>(&el)) {

@@ -1,5 +1,7 @@
 #include "platform/Fonts.h"
 
+#include <QFontDatabase>
+
 #include "platform/Units.h"
 
 #include <QFontMetricsF>
@@ -131,6 +133,20 @@ QFont FontForCell(const QString& faceName, int cellPixels, int widthPixels)
         font.setStretch(std::clamp(stretch, 1, 4000));
     }
     return font;
+}
+
+QStringList ScreenFontFamilies()
+{
+    QStringList families;
+    for (const QString& f : QFontDatabase::families())
+        if (!f.startsWith(u'@'))
+            families << f;
+    // The Windows faces of older layouts are drawn with their substitutes.
+    for (const char* win : {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ Ｐ明朝", "ＭＳ 明朝"})
+        families << QString::fromUtf8(win);
+    families.sort();
+    families.removeDuplicates();
+    return families;
 }
 
 } // namespace moku

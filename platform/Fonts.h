@@ -16,6 +16,10 @@ namespace moku {
 // given.  A leading "@" (vertical font) is kept off the result.
 QString SubstituteFaceName(const QString& faceName);
 
+// The font names the font selectors offer: the installed families (no "@"
+// names) plus the Windows Japanese faces older layouts use, sorted.
+QStringList ScreenFontFamilies();
+
 // Family list for a face name: its substitute first, then a Japanese face
 // (Mincho for Mincho/serif names, else Gothic) so that Japanese characters
 // always find glyphs.

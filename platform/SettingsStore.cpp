@@ -50,11 +50,20 @@ SettingsStore::ReadResult SettingsStore::read(const QString &section, const QStr
 
 bool SettingsStore::write(const QString &section, const QString &name, const QString &value) const
 {
+    return replace(section, {}, {{name, value}});
+}
+
+bool SettingsStore::replace(const QString &section, const QStringList &names,
+                            const std::vector<std::pair<QString, QString>> &values) const
+{
     const QString path = filePath();
+    const bool exists = QFileInfo::exists(path);
+    if (!exists && values.empty())
+        return true; // nothing stored, nothing to store
     if (!EnsureFolder(folder()))
         return false;
     IniFile ini;
-    if (QFileInfo::exists(path)) {
+    if (exists) {
         // Never replace a store we could not read: that would lose every
         // other setting.
         const auto bytes = ReadWholeFile(path);
@@ -62,7 +71,11 @@ bool SettingsStore::write(const QString &section, const QString &name, const QSt
             return false;
         ini = IniFile::FromText(QString::fromUtf8(*bytes));
     }
-    ini.writeString(section, name, Encode(value));
+    for (const QString &name : names)
+        for (int guard = 0; guard < 64 && ini.hasKey(section, name); ++guard)
+            ini.deleteKey(section, name); // duplicates of a hand-edited file too
+    for (const auto &[name, value] : values)
+        ini.writeString(section, name, Encode(value));
     return WriteFileAtomically(path, ini.toText().toUtf8());
 }
 

@@ -7,7 +7,10 @@
 // folder name survives; it appears only with the first value written.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace moku {
 
@@ -31,6 +34,11 @@ public:
     }
     // False when the folder or file cannot be written; the old file stays.
     bool write(const QString &section, const QString &name, const QString &value) const;
+    // Deletes the named values of a section (every copy) and writes the new
+    // ones, in one atomic replacement of the file.  Nothing is written when
+    // the store does not exist and there is nothing to store.
+    bool replace(const QString &section, const QStringList &names,
+                 const std::vector<std::pair<QString, QString>> &values) const;
 
 private:
     QString folder() const;

@@ -1,4 +1,5 @@
 #include "app/calendar/CalendarPanel.h"
+#include "platform/Fonts.h"
 
 #include "app/calendar/KinenbiSettings.h"
 #include "app/captions/CaptionApplier.h"
@@ -133,20 +134,6 @@ void CheckItem(QButtonGroup *group, int index)
     const int n = int(group->buttons().size());
     if (QAbstractButton *b = group->button(std::clamp(index, 0, n - 1)))
         b->setChecked(true);
-}
-
-QStringList ScreenFonts()
-{
-    QStringList families;
-    for (const QString &f : QFontDatabase::families())
-        if (!f.startsWith(u'@'))
-            families << f;
-    // The Windows faces of older layouts are drawn with their substitutes.
-    for (const char *win : {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ Ｐ明朝", "ＭＳ 明朝"})
-        families << QString::fromUtf8(win);
-    families.sort();
-    families.removeDuplicates();
-    return families;
 }
 
 // Selects a face, adding it when this machine does not list it so the
@@ -289,7 +276,7 @@ void TCalendarPanel::Build()
     });
 
     // Fonts, each beside the colour of its text; then the day colours.
-    const QStringList fonts = ScreenFonts();
+    const QStringList fonts = ScreenFontFamilies();
     QComboBox **fontBoxes[] = {&yearFont_, &monthFont_, &dayFont_};
     for (int i = 0; i < 3; ++i) {
         auto *box = new QComboBox(page);
