@@ -72,14 +72,14 @@ private:
     QString saved_;
 };
 
-QString PdfTarget(const Printer &printer, const TLayout &layout)
+QString PdfTarget(const Printer &printer, const TLayout &layout, const QString &suffix)
 {
     if (!printer.QtPrinter()->outputFileName().isEmpty())
         return printer.QtPrinter()->outputFileName();
     if (!printer.PdfOutputFile.isEmpty())
         return printer.PdfOutputFile;
     const QString base = layout.FileName.isEmpty() ? QStringLiteral("NoName") : QFileInfo(layout.FileName).completeBaseName();
-    return WithTrailingSlash(DocumentsFolder()) + base + QStringLiteral(".pdf");
+    return WithTrailingSlash(DocumentsFolder()) + base + suffix;
 }
 
 PrintResult Fail(PrintResult::Status s, const QString &code, const QString &detail = {})
@@ -93,20 +93,22 @@ PrintResult Fail(PrintResult::Status s, const QString &code, const QString &deta
 
 } // namespace
 
-PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options)
+PrintResult RunPrinterJob(Printer &printer, const TLayout &layout, const QString &pdfSuffix,
+                          const std::function<bool(QPainter &, int dpi, QString *abortCode)> &draw)
 {
     QPrinter *qp = printer.QtPrinter();
     if (!qp)
         return Fail(PrintResult::Failed, QStringLiteral("E017"));
     const bool toPdf = qp->outputFormat() == QPrinter::PdfFormat;
 
-    // The page is written to a spool file first: beside the target for a
-    // PDF (so the target is replaced whole), in the temporary folder for a
-    // queue.  An aborted page goes nowhere and leaves the target untouched.
+    // The job is written to a spool file first: beside the target for a PDF
+    // (so the target is replaced whole), in the temporary folder for a
+    // queue.  An aborted job goes nowhere and leaves the target untouched.
+    // (QPrinter::abort() cannot stop a page once the painter ends.)
     QString target;
     QString spoolTemplate;
     if (toPdf) {
-        target = QFileInfo(PdfTarget(printer, layout)).absoluteFilePath();
+        target = QFileInfo(PdfTarget(printer, layout, pdfSuffix)).absoluteFilePath();
         spoolTemplate = target + QStringLiteral(".XXXXXX.part");
     } else {
         spoolTemplate = QDir::tempPath() + QStringLiteral("/mokuranta-job-XXXXXX.spool");
@@ -118,21 +120,20 @@ PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options)
 
     const QString title = JobTitle(layout);
     qp->setDocName(title);
-    RenderState state;
+    bool whole = true;
+    QString abortCode;
     {
         OutputRedirect redirect(*qp, spool.fileName());
         QPainter painter;
         if (!painter.begin(qp))
             return Fail(PrintResult::Failed, QStringLiteral("E001"), toPdf ? target : printer.Name());
-        options.dpi = qp->resolution();
-        options.Printing = true;
-        PrintForm(painter, layout, options, state);
-        if (state.PrintAborted)
+        whole = draw(painter, qp->resolution(), &abortCode);
+        if (!whole)
             qp->abort();
         painter.end();
     }
-    if (state.PrintAborted)
-        return Fail(PrintResult::Aborted, state.abortCode);
+    if (!whole)
+        return Fail(PrintResult::Aborted, abortCode);
     if (qp->printerState() == QPrinter::Error || QFileInfo(spool.fileName()).size() == 0)
         return Fail(PrintResult::Failed, QStringLiteral("E001"), toPdf ? target : printer.Name());
 
@@ -150,6 +151,18 @@ PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options)
     ok.status = PrintResult::Printed;
     ok.detail = toPdf ? target : printer.Name();
     return ok;
+}
+
+PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options)
+{
+    return RunPrinterJob(printer, layout, QStringLiteral(".pdf"), [&](QPainter &painter, int dpi, QString *abortCode) {
+        options.dpi = dpi;
+        options.Printing = true;
+        RenderState state;
+        PrintForm(painter, layout, options, state);
+        *abortCode = state.abortCode;
+        return !state.PrintAborted;
+    });
 }
 
 } // namespace moku

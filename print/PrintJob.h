@@ -10,6 +10,9 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
+
+class QPainter;
 
 namespace moku {
 
@@ -36,6 +39,14 @@ struct PrintResult {
     QString detail; // further text (a file name, CUPS's answer)
     bool ok() const { return status == Printed; }
 };
+
+// One printer job: `draw` paints on the printer at its resolution into a
+// spool file; only a whole job (draw returned true) is delivered, to the
+// CUPS queue or over the built-in printer's PDF file (pdfSuffix picks
+// "<layout>.pdf" or "<layout>_Exif.pdf" when no file was chosen).  A job
+// that returns false is aborted with `abortCode` and nothing is delivered.
+PrintResult RunPrinterJob(Printer &printer, const TLayout &layout, const QString &pdfSuffix,
+                          const std::function<bool(QPainter &, int dpi, QString *abortCode)> &draw);
 
 // Renders the page onto the printer and delivers it: to its CUPS queue, or,
 // for the built-in PDF printer, to its output file (which is replaced only
