@@ -3,6 +3,7 @@
 #include "core/LayoutDump.h"
 #include "core/LayoutFile.h"
 #include "elements/calendar/Holidays.h"
+#include "exif/ExifDump.h"
 #include "platform/Messages.h"
 #include "print/HeadlessPrint.h"
 
@@ -41,6 +42,7 @@ int Usage(int code)
          "       mokuranta --render LAYOUT.cp2 --output OUT.(pdf|png|jpg) [--dpi N]\n"
          "                                                      render the page as printed\n"
          "       mokuranta --print LAYOUT.cp2 [--printer NAME]  print the page\n"
+         "       mokuranta --exif PHOTO...                      the shooting information of photos\n"
          "       mokuranta --holidays YEAR                      the dates a calendar colours as holidays\n"
          "       mokuranta --help\n";
     s.flush();
@@ -103,6 +105,14 @@ int RunHeadless(const QStringList &args)
         return DumpLayoutCommand(args);
     if (cmd == QLatin1String("--holidays"))
         return HolidaysCommand(args);
+    if (cmd == QLatin1String("--exif")) {
+        if (args.size() < 2)
+            return Usage(2);
+        const int rc = RunExifDump(args.mid(1), Out(), Err());
+        Out().flush();
+        Err().flush();
+        return rc;
+    }
     if (cmd == QLatin1String("--render") || cmd == QLatin1String("--print")) {
         LayoutContext ctx = HeadlessContext();
         const int rc = cmd == QLatin1String("--render") ? RenderCommand(args, Out(), Err(), ctx)
