@@ -9,8 +9,9 @@ namespace moku {
 
 PhotoContainer SniffPhotoContainer(QByteArrayView head)
 {
-    // TODO(imaging): ask IKFileType(path, 0, info) once the engine is in;
-    // codes 4, 5 and 23 take the JPEG path, 8 to 14 the TIFF path.
+    // The same signatures the engine's IKFileType answers with 23 (JPEG) and
+    // 8..14 (TIFF); the picture element asks the engine before reading, and
+    // this test on bytes lets the reader serve tests and the fuzzer too.
     const auto b = [&](int i) { return static_cast<quint8>(head[i]); };
     if (head.size() >= 3 && b(0) == 0xFF && b(1) == 0xD8 && b(2) == 0xFF)
         return PhotoContainer::Jpeg;

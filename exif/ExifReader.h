@@ -13,9 +13,8 @@ struct ExifDataFiles;
 
 enum class PhotoContainer { Jpeg, Tiff, Other };
 
-// The container of a photo from its first bytes.  The imaging engine's
-// IKFileType answers the same question (codes 4, 5, 23 JPEG; 8-14 TIFF);
-// this is the one place to switch over to it.
+// The container of a photo from its first bytes (the signatures behind
+// the engine's IKFileType codes: 23 JPEG, 8..14 TIFF).
 PhotoContainer SniffPhotoContainer(QByteArrayView head);
 
 // The concatenated APP1 payloads of a JPEG (every APP1 in file order);

@@ -223,3 +223,15 @@ TEST(ExifDataFiles, DefaultTextsSurviveTheCp932File)
         EXPECT_EQ(IniFile::FromBytes(bytes).toText(), ini.toText());
     }
 }
+
+// The layout file's picture keys (written by the container) and the record's
+// key table must name the same keys in the same order.
+#include "core/ExifKeys.h"
+
+TEST(ExifLayoutKeys, MatchTheLayoutFilesPictureKeys)
+{
+    const QStringList &keys = moku::ExifLayoutKeys();
+    ASSERT_EQ(static_cast<size_t>(keys.size()), moku::kExifLayoutKeys.size());
+    for (size_t i = 0; i < moku::kExifLayoutKeys.size(); ++i)
+        EXPECT_EQ(keys[static_cast<qsizetype>(i)], QLatin1String(moku::kExifLayoutKeys[i])) << i;
+}
