@@ -30,31 +30,31 @@ private:
 
 QByteArray ToCp932(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size() * 2);
     Iconv cv("CP932", "UTF-8");
     if (!cv.ok())
         return text.toLatin1();
-    // Convert one code point at a time so an unmappable character can be
-    // replaced without losing the rest.
-    char buf[8];
-    for (auto it = text.cbegin(); it != text.cend(); ++it) {
-        QString one(*it);
-        if (it->isHighSurrogate() && (it + 1) != text.cend()) {
-            ++it;
-            one.append(*it);
-        }
-        QByteArray u8 = one.toUtf8();
-        char *in = u8.data();
-        size_t inLeft = static_cast<size_t>(u8.size());
+    QByteArray u8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(u8.size());
+    char *in = u8.data();
+    size_t inLeft = static_cast<size_t>(u8.size());
+    char buf[4096];
+    while (inLeft > 0) {
         char *o = buf;
         size_t outLeft = sizeof buf;
-        if (iconv(cv.get(), &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-            iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
-            out.append('?');
+        const size_t r = iconv(cv.get(), &in, &inLeft, &o, &outLeft);
+        out.append(buf, static_cast<qsizetype>(o - buf));
+        if (r != static_cast<size_t>(-1) || errno == E2BIG)
             continue;
-        }
-        out.append(buf, static_cast<int>(o - buf));
+        // A character cp932 cannot hold becomes '?', as the platform's
+        // converter does; skip its UTF-8 bytes and go on.
+        out.append('?');
+        size_t skip = 1;
+        while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80)
+            ++skip;
+        in += skip;
+        inLeft -= skip;
+        iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
     }
     return out;
 }
