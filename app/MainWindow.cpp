@@ -40,16 +40,12 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
