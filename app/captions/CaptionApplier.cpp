@@ -166,11 +166,24 @@ void ApplyWindowPlacement(QWidget *window, const WindowPlacement &p)
         return;
     QRect r(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1));
     if (r.width() > 0 && r.height() > 0) {
-        // Keep the window reachable when the screens have changed since.
+        // Keep the window reachable when the screens have changed since (or
+        // the stored size was made for a larger screen): no larger than the
+        // screen's free area, and on it.
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect avail = screen->virtualGeometry();
-            if (!avail.intersects(r))
-                r.moveTopLeft(avail.topLeft());
+            const QRect avail = screen->availableVirtualGeometry();
+            if (!avail.isEmpty()) {
+                r.setSize(r.size().boundedTo(avail.size()).expandedTo(window->minimumSize()));
+                if (!avail.intersects(r))
+                    r.moveTopLeft(avail.topLeft());
+                if (r.right() > avail.right())
+                    r.moveRight(avail.right());
+                if (r.bottom() > avail.bottom())
+                    r.moveBottom(avail.bottom());
+                if (r.left() < avail.left())
+                    r.moveLeft(avail.left());
+                if (r.top() < avail.top())
+                    r.moveTop(avail.top());
+            }
         }
         window->move(r.topLeft());
         window->resize(r.size());
