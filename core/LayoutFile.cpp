@@ -863,12 +863,25 @@ std::unique_ptr<TLayout> ReadLayoutBytes(const QByteArray &bytes, const LayoutCo
 
 std::unique_ptr<TLayout> ReadLayoutFile(const QString &path, const LayoutContext &ctx, LayoutError *err)
 {
-    const auto bytes = ReadWholeFile(path);
-    if (!bytes) {
+    auto fail = [err](const char *code) -> std::unique_ptr<TLayout> {
         if (err)
-            err->code = QStringLiteral("ReadError");
+            err->code = QLatin1String(code);
         return nullptr;
+    };
+    // Look at the first bytes before reading the whole file: a large file
+    // that is not a layout is refused without loading it.
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail("ReadError");
+        if (!SniffLayout(f.read(20)).Readable())
+            return fail("E092");
+        if (f.size() > (qint64(1) << 31))
+            return fail("ReadError"); // no layout is anywhere near this size
     }
+    const auto bytes = ReadWholeFile(path);
+    if (!bytes)
+        return fail("ReadError");
     auto layout = ReadLayoutBytes(*bytes, ctx, err);
     if (layout)
         layout->FileName = path;
