@@ -139,13 +139,13 @@ QStringList LabelCharacters(const QString &text)
     return out;
 }
 
-LabelShaper::LabelShaper(const LabelFontSpec &spec, bool vertical)
-    : vertical_(vertical), em_(std::max(1, spec.emPixels))
+LabelShaper::LabelShaper(const LabelFontSpec &wanted, bool vertical)
+    : vertical_(vertical), em_(std::max(1, wanted.emPixels))
 {
     auto addFace = [&](const QString &faceName) {
         QFont font = FontAtPixels(faceName, em_);
-        font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
-        font.setItalic(spec.italic);
+        font.setWeight(wanted.bold ? QFont::Bold : QFont::Normal);
+        font.setItalic(wanted.italic);
         font.setKerning(false);
         const QRawFont raw = QRawFont::fromFont(font);
         if (!raw.isValid())
@@ -163,12 +163,12 @@ LabelShaper::LabelShaper(const LabelFontSpec &spec, bool vertical)
                                                QStringLiteral("heavy"), QStringLiteral("demi"),
                                                QStringLiteral("semi")};
         const QString style = raw.styleName().toLower();
-        face->syntheticBold = spec.bold && std::none_of(boldStyles.begin(), boldStyles.end(),
+        face->syntheticBold = wanted.bold && std::none_of(boldStyles.begin(), boldStyles.end(),
                                                         [&](const QString &b) { return style.contains(b); });
         faces_.push_back(std::move(face));
     };
-    addFace(spec.faceName);
-    addFace(JapaneseFaceFor(spec.faceName)); // Japanese text always finds glyphs
+    addFace(wanted.faceName);
+    addFace(JapaneseFaceFor(wanted.faceName)); // Japanese text always finds glyphs
 
     // Metrics of the face that draws "阿".
     const QString a = QStringLiteral("阿");

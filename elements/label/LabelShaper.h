@@ -57,7 +57,7 @@ struct LabelShapedText {
 
 class LabelShaper {
 public:
-    LabelShaper(const LabelFontSpec &spec, bool vertical);
+    LabelShaper(const LabelFontSpec &wanted, bool vertical);
     ~LabelShaper();
     LabelShaper(const LabelShaper &) = delete;
     LabelShaper &operator=(const LabelShaper &) = delete;
