@@ -116,24 +116,38 @@ QStringList WrapLabelText(const QString &caption, double maxLength,
     return lines;
 }
 
-LabelLayoutInfo LayoutLabelYoko(TLabelNW &label, const LabelCanvas &canvas)
-{
-    const Frame f = FrameOf(label, canvas);
-    const LabelShaper shaper(FontSpecOf(label, f.em), false);
-    auto measure = [&shaper](const QString &t) { return shaper.Length(t); };
+namespace {
 
+// The caption broken into lines (columns) on this surface: on the label's
+// own surface at 98 % of its length, elsewhere at the length there of the
+// longest line as laid out on the design surface.
+LabelLayoutInfo BreakCaption(TLabelNW &label, const LabelCanvas &canvas, const Frame &f, const LabelShaper &shaper,
+                             bool vertical)
+{
+    auto measure = [&shaper](const QString &t) { return shaper.Length(t); };
     LabelLayoutInfo info;
     info.rect = f.rect;
     info.emPixels = f.em;
     info.margin = f.margin;
     info.spacing = f.spacing;
     info.pitch = shaper.Pitch();
-    info.wrapLength = canvas.own ? double(Nearest(0.98 * f.rect.width())) : shaper.Length(label.LongString);
+    const int along = vertical ? f.rect.height() : f.rect.width();
+    info.wrapLength = canvas.own ? double(Nearest(0.98 * along)) : shaper.Length(label.LongString);
     info.lines = WrapLabelText(label.Caption, info.wrapLength, measure);
     for (const QString &line : info.lines)
         info.lengths << shaper.Length(line);
     if (canvas.own)
         RememberLongest(label, info.lines, info.lengths);
+    return info;
+}
+
+} // namespace
+
+LabelLayoutInfo LayoutLabelYoko(TLabelNW &label, const LabelCanvas &canvas)
+{
+    const Frame f = FrameOf(label, canvas);
+    const LabelShaper shaper(FontSpecOf(label, f.em), false);
+    LabelLayoutInfo info = BreakCaption(label, canvas, f, shaper, false);
 
     const int n = int(info.lines.size());
     const int h = info.pitch, d = f.spacing, H = f.rect.height(), W = f.rect.width();
@@ -160,20 +174,7 @@ LabelLayoutInfo LayoutLabelTate(TLabelNW &label, const LabelCanvas &canvas)
 {
     const Frame f = FrameOf(label, canvas);
     const LabelShaper shaper(FontSpecOf(label, f.em), true);
-    auto measure = [&shaper](const QString &t) { return shaper.Length(t); };
-
-    LabelLayoutInfo info;
-    info.rect = f.rect;
-    info.emPixels = f.em;
-    info.margin = f.margin;
-    info.spacing = f.spacing;
-    info.pitch = shaper.Pitch();
-    info.wrapLength = canvas.own ? double(Nearest(0.98 * f.rect.height())) : shaper.Length(label.LongString);
-    info.lines = WrapLabelText(label.Caption, info.wrapLength, measure);
-    for (const QString &column : info.lines)
-        info.lengths << shaper.Length(column);
-    if (canvas.own)
-        RememberLongest(label, info.lines, info.lengths);
+    LabelLayoutInfo info = BreakCaption(label, canvas, f, shaper, true);
 
     const int n = int(info.lines.size());
     const int c = info.pitch, d = f.spacing, H = f.rect.height(), W = f.rect.width();
