@@ -16,6 +16,8 @@
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
+#include "elements/picture/PictureExif.h"
+#include "print/exiflist/ExifListPrint.h"
 #include "imaging/ImagingEngine.h"
 #include "imaging/ImagingMessages.h"
 #include "output/PagePicture.h"
@@ -52,6 +54,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QSizePolicy>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -185,6 +189,7 @@ void TFrmMokuranta::BuildMenus()
     Act("MMenu_File_Printer", file, [this] { CmdPrinterSetup(); });
     Act("MMenu_File_Preview", file, [this] { CmdPreview(); });
     Act("MMenu_File_Print", file, [this] { CmdPrint(); }, QKeySequence::Print);
+    Act("MMenu_File_PrintExif", file, [this] { CmdPrintExif(); });
     file->addSeparator();
     Act("MMenu_File_End", file, [this] { close(); });
 
@@ -268,6 +273,7 @@ void TFrmMokuranta::BuildToolBars()
     top->addSeparator();
     Btn("SBtnPrint", top, [this] { CmdPrint(); });
     Btn("SBtnPreView", top, [this] { CmdPreview(); });
+    Btn("SBtnPrintExif", top, [this] { CmdPrintExif(); });
     top->addSeparator();
     auto edit = [this](std::function<void()> fn) {
         return [this, fn] {
@@ -574,7 +580,14 @@ void TFrmMokuranta::BuildPanels()
     exifLabel->setObjectName(QStringLiteral("LblExif"));
     exifLabel->setWordWrap(true);
     rbv->addWidget(exifLabel);
-    rbv->addStretch();
+    exifGrid_ = new QTableWidget(0, 2, rightBody_);
+    exifGrid_->setObjectName(QStringLiteral("GridExif"));
+    exifGrid_->horizontalHeader()->setVisible(false);
+    exifGrid_->verticalHeader()->setVisible(false);
+    exifGrid_->horizontalHeader()->setStretchLastSection(true);
+    exifGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    exifGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    rbv->addWidget(exifGrid_, 1);
     rv->addWidget(rightBody_, 1);
 
     // The side panels sit in a splitter whose handles keep their width rules.
@@ -1043,9 +1056,50 @@ void TFrmMokuranta::ElementsDeleting(const QStringList &)
     calendar_->SetCalendar(nullptr); // the panel must not keep a freed element
 }
 
+void TFrmMokuranta::ShowExif()
+{
+    // The shooting information of the photo the current element shows.
+    const TImageWW *pic = PictureOf(engine_->Current());
+    const std::vector<ExifRow> rows = pic ? PictureExifRows(*pic) : std::vector<ExifRow>{};
+    exifGrid_->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        exifGrid_->setItem(r, 0, new QTableWidgetItem(rows[r].title));
+        exifGrid_->setItem(r, 1, new QTableWidgetItem(rows[r].value));
+    }
+    exifGrid_->resizeColumnToContents(0);
+    if (auto *b = findChild<QToolButton *>(QStringLiteral("SBtnPrintExif")))
+        b->setEnabled(!rows.empty());
+    if (auto *a = findChild<QAction *>(QStringLiteral("MMenu_File_PrintExif")))
+        a->setEnabled(!rows.empty());
+}
+
+void TFrmMokuranta::CmdPrintExif()
+{
+    const TImageWW *pic = PictureOf(engine_->Current());
+    const std::vector<ExifRow> rows = pic ? PictureExifRows(*pic) : std::vector<ExifRow>{};
+    if (rows.empty()) {
+        QApplication::beep();
+        Information(QStringLiteral("E122"));
+        return;
+    }
+    if (!ShowPrintDialog(printer_, this))
+        return;
+    SetPaper(true);
+    QList<ExifListRow> list;
+    for (const ExifRow &r : rows)
+        list << ExifListRow{r.title, r.value};
+    WaitCursor wait;
+    const PrintResult r = PrintExifList(printer_, *layout_, list, true);
+    if (!r.ok()) {
+        QApplication::beep();
+        ShowError(ForDisplay(Message(r.code)) + (r.detail.isEmpty() ? QString() : u'\n' + r.detail));
+    }
+}
+
 void TFrmMokuranta::SelectionChanged()
 {
     RefreshPropertyPanel();
+    ShowExif();
     MenuSet();
     modeBody_->setChecked(engine_->Mode() == SelectionMode::Body);
     modeCell_->setChecked(engine_->Mode() == SelectionMode::Cell);

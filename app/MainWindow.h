@@ -30,6 +30,7 @@ class QStackedWidget;
 class QToolButton;
 class QMenu;
 class QSplitter;
+class QTableWidget;
 
 namespace moku {
 
@@ -173,6 +174,9 @@ private:
              *photoCaptionH_ = nullptr;
     QComboBox *photoCaptionSide_ = nullptr;
     QToolButton *easyTrim_ = nullptr;
+    QTableWidget *exifGrid_ = nullptr;
+    void ShowExif();
+    void CmdPrintExif();
     class TCalendarPanel *calendar_ = nullptr;
     bool updatingPanel_ = false;
 
