@@ -1,4 +1,5 @@
 #include "elements/picture/Picture.h"
+#include "elements/picture/PictureExif.h"
 #include "imaging/ImagingEngine.h"
 
 #include <QGuiApplication>
@@ -167,4 +168,36 @@ TEST(Picture, OutputDrawsTheScreenCopyOrTheFileReadAgain)
     pic->FileName = dir.filePath("gone.jpg");
     QPainter q(&out);
     EXPECT_FALSE(DrawPrintCopy(q, *pic, QRect(0, 0, 10, 10), 100, 600, &code));
+}
+
+TEST(Picture, ShootingInformationRowsFollowTheMakerGroup)
+{
+    TDesignBase base;
+    auto *photo = static_cast<TPhoto *>(base.AddChild(CreateElement(kPhoto)));
+    auto *frame = static_cast<TMlKomaBaseWW *>(photo->AddChild(CreateElement(kPhotoFrame)));
+    auto *pic = static_cast<TImageWW *>(frame->AddChild(CreateElement(351)));
+    frame->Picture = pic;
+    EXPECT_TRUE(PictureExifRows(*pic).empty()); // no photo, no rows
+    EXPECT_EQ(PictureOf(photo), pic);
+    EXPECT_EQ(PictureOf(frame), pic);
+    EXPECT_EQ(PictureOf(nullptr), nullptr);
+
+    PlaceOptions opt;
+    opt.workingSize = 1024;
+    ASSERT_EQ(PlacePictureFile(*pic, QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/jpg/Nikon_D70.jpg"), opt, kM),
+              kPlaced);
+    const std::vector<ExifRow> rows = PictureExifRows(*pic);
+    ASSERT_FALSE(rows.empty());
+    auto value = [&](const char *code) {
+        for (const ExifRow &r : rows)
+            if (r.code == QLatin1String(code))
+                return r.value;
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(value("M_MODEL"), "NIKON D70");
+    EXPECT_EQ(value("SYTR"), QStringLiteral("1/200秒"));
+    EXPECT_EQ(value("ISO"), "200");
+    EXPECT_EQ(value("DATE"), QStringLiteral("2008年3月15日"));
+    EXPECT_EQ(rows.front().code, "FILENM");
+    EXPECT_EQ(rows.front().value, "Nikon_D70.jpg"); // bare name unless the setting asks for the path
 }
