@@ -1028,9 +1028,11 @@ bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
     const DesignMetrics m = engine_->Metrics();
     TImageWW *pic = PhotoPicture(*photo);
     const bool hasPicture = pic && pic->hImage;
-    const bool portrait = (photo->KomaRatio != 0 ? photo->KomaRatio : photo->KomaHeightMiri / std::max(0.01, photo->KomaWidthMiri)) >= 1;
+    const double aspect = hasPicture ? PictureAspect(*pic) : 0;
+    const bool easy = easyTrim_->isChecked();
+    const bool portrait = PhotoFramePortrait(*photo, hasPicture, aspect, easy);
     FitPhotoFrameToOuter(*photo, PxToMm(portrait ? bounds.height() : bounds.width(), m.zoomDpi), m.zoomDpi,
-                         hasPicture, hasPicture ? PictureAspect(*pic) : 0, easyTrim_->isChecked());
+                         hasPicture, aspect, easy);
     photo->Bounds.moveTopLeft(bounds.topLeft());
     StoreMillimetres(*photo, m);
     LayoutPhoto(*photo, m);

@@ -124,15 +124,21 @@ bool LayoutPhoto(TPhoto &photo, const DesignMetrics &m)
     return true;
 }
 
+bool PhotoFramePortrait(const TPhoto &p, bool hasPicture, double pictureRatio, bool easyTrimming)
+{
+    const double ratio = easyTrimming && hasPicture ? pictureRatio : p.KomaRatio;
+    const double shape = ratio != 0 ? ratio
+                         : p.KomaWidthMiri > 0 ? p.KomaHeightMiri / p.KomaWidthMiri
+                                               : 1;
+    return shape >= 1;
+}
+
 void FitPhotoFrameToOuter(TPhoto &p, double outer, int zoomDpi, bool hasPicture, double pictureRatio,
                           bool easyTrimming)
 {
     const double minMiri = PhotoFrameMinMiri(zoomDpi);
     const double ratio = easyTrimming && hasPicture ? pictureRatio : p.KomaRatio;
-    const double shape = ratio != 0 ? ratio
-                         : p.KomaWidthMiri > 0 ? p.KomaHeightMiri / p.KomaWidthMiri
-                                               : 1;
-    const bool portrait = shape >= 1;
+    const bool portrait = PhotoFramePortrait(p, hasPicture, pictureRatio, easyTrimming);
     const double g = p.CaptionFlg && p.CaptionFuchiFlg ? 1 : 0;
     const double C = p.CaptionFlg ? p.CaptionMiri : 0;
     const double T = p.FuchiFlg ? p.FuchiTopMiri : 0, B = p.FuchiFlg ? p.FuchiBottomMiri : 0;

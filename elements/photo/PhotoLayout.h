@@ -37,6 +37,11 @@ TImageWW *PhotoPicture(const TPhoto &photo);
 // Returns false (the caller shows E051) when the element has no frame.
 bool LayoutPhoto(TPhoto &photo, const DesignMetrics &m);
 
+// Whether the frame counts as portrait (height / width >= 1) for fitting: by
+// the ratio in force (KomaRatio, or the picture's own in easy trimming),
+// else by the frame's current shape.
+bool PhotoFramePortrait(const TPhoto &photo, bool hasPicture, double pictureRatio, bool easyTrimming);
+
 // Sets the frame from a new outer height (portrait, ratio >= 1) or width
 // (landscape): borders and caption come off, the result is clamped to the
 // limits, and when the photo holds a picture the other side follows the
