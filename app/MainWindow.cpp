@@ -821,6 +821,8 @@ LayoutContext TFrmMokuranta::Context() const
     ctx.defaults.fontName = DefaultFontName();
     const PageBounds page = surface_->Page();
     const int screenDpi = screenDpi_, scale = designScale_;
+    const DesignMetrics metrics = engine_->Metrics();
+    ctx.pictureToPhoto = [metrics](TLayout &l, TImageWW &pic) { PictureToPhoto(l, pic, metrics); };
     ctx.pagePicture = [page, screenDpi, scale](const TLayout &l) {
         PageView v{page.paper.size(), page.designBase.topLeft(), screenDpi, scale};
         return MakePagePicture(const_cast<TLayout &>(l), v);

@@ -837,6 +837,7 @@ std::unique_ptr<TLayout> ReadLayoutBytes(const QByteArray &bytes, const LayoutCo
     }
 
     BodyReader reader(body, *layout, ctx);
+    std::vector<TImageWW *> toPhotos;
     for (const QString &section : body.sections()) {
         if (section.compare(kHead, Qt::CaseInsensitive) == 0)
             continue;
@@ -851,12 +852,16 @@ std::unique_ptr<TLayout> ReadLayoutBytes(const QByteArray &bytes, const LayoutCo
                 break;
             }
         const int parentKind = pic->Parent()->CtlNo;
-        if (ctx.pictureToPhoto &&
-            (pic->CtlNo == kPicture ||
-             ((pic->CtlNo == 151 || pic->CtlNo == 251 || pic->CtlNo == 351) &&
-              (parentKind == 151 || parentKind == 156 || parentKind == 251 || parentKind == 256))))
-            ctx.pictureToPhoto(*layout, *pic);
+        if (pic->CtlNo == kPicture ||
+            ((pic->CtlNo == 151 || pic->CtlNo == 251 || pic->CtlNo == 351) &&
+             (parentKind == 151 || parentKind == 156 || parentKind == 251 || parentKind == 256)))
+            toPhotos.push_back(pic);
     }
+    // Free pictures of older files become photo elements once every name
+    // of the file is known, so the new names cannot clash with later ones.
+    if (ctx.pictureToPhoto)
+        for (TImageWW *pic : toPhotos)
+            ctx.pictureToPhoto(*layout, *pic);
     layout->Changed = false;
     return layout;
 }

@@ -86,8 +86,9 @@ struct LayoutContext {
     ElementDefaults defaults;
     // Makes the page picture for a layout being written (empty = none).
     std::function<QByteArray(const TLayout &)> pagePicture;
-    // Re-creates a free picture read from a file as a photo element; the
-    // photo element installs it.  Unset: pictures stay as read.
+    // Re-creates a free picture read from a file as a photo element (called
+    // after the whole body is read); the photo element provides it.  Unset:
+    // pictures stay as read.
     std::function<void(TLayout &, TImageWW &)> pictureToPhoto;
 };
 

@@ -90,6 +90,48 @@ std::unique_ptr<TPhoto> NewPhoto(const DropContext &ctx)
     return photo;
 }
 
+void PictureToPhoto(TLayout &layout, TImageWW &pic, const DesignMetrics &m)
+{
+    TControlWW *parent = pic.Parent();
+    if (!parent)
+        return;
+    const QRect at = pic.Bounds;
+    auto photo = std::make_unique<TPhoto>();
+    photo->CtlNo = kPhoto;
+    photo->Name = layout.NewName(true);
+    photo->FuchiFlg = false;
+    photo->CaptionFlg = false;
+    photo->FuchiColor = photo->Color = 0xFFFFFF;
+    photo->KomaWidthMiri = pic.WidthMiri;
+    photo->KomaHeightMiri = pic.HeightMiri;
+    photo->PrintFlg = pic.PrintFlg;
+    photo->TateVisible = pic.TateVisible;
+    photo->YokoVisible = pic.YokoVisible;
+    photo->CanMoveFlg = pic.CanMoveFlg;
+    photo->Template = pic.Template;
+    photo->Visible = pic.Visible;
+    photo->MlImageOya = pic.MlImageOya;
+    photo->KomaNo = pic.KomaNo;
+    auto frame = std::make_unique<TMlKomaBaseWW>();
+    frame->CtlNo = kPhotoFrame;
+    frame->Name = layout.NewName(true);
+    frame->KomaColor = frame->Color = 0xFFFFFF;
+    auto *framePtr = static_cast<TMlKomaBaseWW *>(photo->AddChild(std::move(frame)));
+    framePtr->MlImageOya = photo.get();
+
+    std::unique_ptr<TControl> moved = parent->TakeChild(&pic);
+    pic.CtlNo = kPicture + kInPhotoOffset;
+    pic.MlImageOya = photo.get();
+    pic.Bounds = QRect(QPoint(0, 0), at.size());
+    framePtr->Picture = static_cast<TImageWW *>(framePtr->AddChild(std::move(moved)));
+
+    auto *placed = static_cast<TPhoto *>(parent->AddChild(std::move(photo)));
+    placed->Bounds = placed->LastPlaced = at;
+    StoreMillimetres(*placed, m);
+    LayoutPhoto(*placed, m);
+    StoreMillimetres(pic, m);
+}
+
 std::unique_ptr<TControl> PaletteFactory::Create(DragSource button, const DropContext &ctx)
 {
     switch (button) {

@@ -2,6 +2,7 @@
 // New elements from the palette and from photo files, with the defaults of
 // the settings store: the element kinds' side of creating by drop.
 
+#include "core/Layout.h"
 #include "core/editing/EditingHost.h"
 #include "elements/picture/Picture.h"
 
@@ -30,6 +31,11 @@ public:
 private:
     QStringList files_;
 };
+
+// A free picture of an older file re-created as a photo element at the same
+// pixel position: no border, no caption, the frame as large as the picture,
+// the picture (with whatever it holds) moved into the frame.
+void PictureToPhoto(TLayout &layout, TImageWW &pic, const DesignMetrics &m);
 
 // A photo element with its frame and picture (and caption band with label
 // when the settings ask), sized by the new-photo defaults; not yet named.

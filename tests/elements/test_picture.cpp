@@ -1,5 +1,8 @@
 #include "elements/picture/Picture.h"
 #include "elements/picture/PictureExif.h"
+#include "core/LayoutFile.h"
+#include "elements/palette/PaletteFactory.h"
+#include "elements/photo/PhotoLayout.h"
 #include "imaging/ImagingEngine.h"
 
 #include <QGuiApplication>
@@ -200,4 +203,39 @@ TEST(Picture, ShootingInformationRowsFollowTheMakerGroup)
     EXPECT_EQ(value("DATE"), QStringLiteral("2008年3月15日"));
     EXPECT_EQ(rows.front().code, "FILENM");
     EXPECT_EQ(rows.front().value, "Nikon_D70.jpg"); // bare name unless the setting asks for the path
+}
+
+TEST(Picture, AFreePictureOfAnOlderFileBecomesAPhotoInPlace)
+{
+    TLayout old;
+    auto *pic = static_cast<TImageWW *>(old.DesignBase.AddChild(CreateElement(kPicture)));
+    pic->Name = "CT000000007";
+    pic->LeftMiri = 30;
+    pic->TopMiri = 40;
+    pic->WidthMiri = 60;
+    pic->HeightMiri = 45;
+    pic->FileName = "/photos/old.jpg";
+    auto *label = static_cast<TLabelNW *>(old.DesignBase.AddChild(CreateElement(kLabel)));
+    label->Name = "PT000000009"; // a later name the new photo must not take
+    label->ImageCtlName = "CT000000007";
+
+    LayoutContext ctx;
+    ctx.design = kM;
+    ctx.pictureToPhoto = [](TLayout &l, TImageWW &p) { PictureToPhoto(l, p, kM); };
+    LayoutError err;
+    auto back = ReadLayoutBytes(WriteLayoutBytes(old, LayoutContext{}), ctx, &err);
+    ASSERT_TRUE(back);
+    auto *photo = dynamic_cast<TPhoto *>(back->DesignBase.Children().back().get());
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->Name, "PT000000010");
+    EXPECT_NEAR(photo->LeftMiri, 30, 0.2); // the same place, stored anew from pixels
+    EXPECT_NEAR(photo->TopMiri, 40, 0.2);
+    EXPECT_NEAR(photo->WidthMiri, 60, 0.2);
+    TImageWW *moved = PhotoPicture(*photo);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->Name, "CT000000007");
+    EXPECT_EQ(moved->CtlNo, 351);
+    EXPECT_EQ(moved->MlImageOya, photo);
+    EXPECT_EQ(moved->FileName, "/photos/old.jpg");
+    EXPECT_EQ(FindByName(back->DesignBase, "CT000000007"), moved);
 }
