@@ -1,5 +1,7 @@
 #include "app/captions/CaptionApplier.h"
 
+#include "core/Color.h"
+
 #include "platform/Messages.h"
 
 #include <QAbstractButton>
@@ -65,10 +67,6 @@ QList<QObject *> NamedObjects(QWidget *root)
             out << o;
     return out;
 }
-
-// Windows colour 0x00BBGGRR <-> QColor.
-QColor FromColorRef(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-ColorRef ToColorRef(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
 } // namespace
 
@@ -225,14 +223,14 @@ void FillCustomColors()
 {
     const auto hex = ReadCustomColors();
     for (int i = 0; i < kCustomColors; ++i)
-        QColorDialog::setCustomColor(i, FromColorRef(ColorFromHex(hex[i]).value_or(0xFFFFFF)));
+        QColorDialog::setCustomColor(i, ToQColor(ColorFromHex(hex[i]).value_or(0xFFFFFF)));
 }
 
 bool StoreCustomColors()
 {
     std::array<QString, kCustomColors> hex;
     for (int i = 0; i < kCustomColors; ++i)
-        hex[i] = HexFromColor(ToColorRef(QColorDialog::customColor(i)));
+        hex[i] = HexFromColor(FromQColor(QColorDialog::customColor(i)));
     return WriteCustomColors(hex);
 }
 

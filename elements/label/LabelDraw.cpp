@@ -1,5 +1,7 @@
 #include "elements/label/LabelDraw.h"
 
+#include "core/Color.h"
+
 #include "elements/label/LabelShaper.h"
 #include "platform/Units.h"
 
@@ -15,8 +17,6 @@ namespace moku {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QColor ColorOf(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // What both directions work out first.
 struct Frame {
@@ -206,8 +206,8 @@ void LabelTextOutYoko(TLabelNW &label, QPainter &painter, const LabelCanvas &can
     painter.save();
     painter.setClipRect(r, Qt::IntersectClip);
     if (!label.Transparent)
-        painter.fillRect(r, ColorOf(label.BackColor));
-    const QColor ink = ColorOf(label.FontColor);
+        painter.fillRect(r, ToQColor(label.BackColor));
+    const QColor ink = ToQColor(label.FontColor);
     painter.setPen(ink);
     for (int i = 0; i < info.lines.size(); ++i) {
         const LabelShapedText shaped = shaper.Shape(info.lines[i]);
@@ -220,7 +220,7 @@ void LabelTextOutYoko(TLabelNW &label, QPainter &painter, const LabelCanvas &can
         }
     }
     if (label.UnderLine) {
-        const QColor c = ColorOf(label.UnderlineColor);
+        const QColor c = ToQColor(label.UnderlineColor);
         const int bottom = Exclusive(r.top(), r.height());
         if (canvas.own)
             painter.fillRect(QRect(r.left(), bottom - 2, r.width(), 1), c);
@@ -240,8 +240,8 @@ void LabelTextOutTate(TLabelNW &label, QPainter &painter, const LabelCanvas &can
     painter.save();
     painter.setClipRect(r, Qt::IntersectClip);
     if (!label.Transparent)
-        painter.fillRect(r, ColorOf(label.BackColor));
-    const QColor ink = ColorOf(label.FontColor);
+        painter.fillRect(r, ToQColor(label.BackColor));
+    const QColor ink = ToQColor(label.FontColor);
     painter.setPen(ink);
     for (int i = 0; i < info.lines.size(); ++i) {
         const LabelShapedText shaped = shaper.Shape(info.lines[i]);
@@ -265,7 +265,7 @@ void LabelTextOutTate(TLabelNW &label, QPainter &painter, const LabelCanvas &can
         }
     }
     if (label.UnderLine) {
-        const QColor c = ColorOf(label.UnderlineColor);
+        const QColor c = ToQColor(label.UnderlineColor);
         if (canvas.own)
             painter.fillRect(QRect(r.left() + 1, r.top(), 1, r.height()), c);
         else
@@ -304,7 +304,7 @@ void PaintLabel(TLabelNW &label, QPainter &painter, int zoomDpi, int screenDpi)
     const QRect client(0, 0, label.Bounds.width(), label.Bounds.height());
     painter.save();
     if (!label.Transparent)
-        painter.fillRect(client, ColorOf(label.BackColor));
+        painter.fillRect(client, ToQColor(label.BackColor));
     LabelTextOut(label, painter, own);
     if (label.FrameKbn && !client.isEmpty()) {
         const QColor black(0, 0, 0);
