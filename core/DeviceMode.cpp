@@ -12,13 +12,7 @@ constexpr char kMagic[4] = {'M', 'K', 'D', 'M'};
 // A NUL-padded text field, cut on a character boundary.
 void PutText(QByteArray &out, int offset, int size, const QString &text)
 {
-    QByteArray b;
-    for (QChar c : text) {
-        const QByteArray one = ToCp932(QString(c));
-        if (b.size() + one.size() > size - 1)
-            break;
-        b += one;
-    }
+    const QByteArray b = ToCp932Prefix(text, size - 1);
     out.replace(offset, b.size(), b);
 }
 

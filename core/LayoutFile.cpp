@@ -30,13 +30,7 @@ qint64 GetS32(const QByteArray &b, int off) { return qFromLittleEndian<qint32>(b
 // double-byte character in half.
 QByteArray ShortString(const QString &s, int max)
 {
-    QByteArray b;
-    for (QChar c : s) {
-        const QByteArray one = ToCp932(QString(c));
-        if (b.size() + one.size() > max)
-            break;
-        b += one;
-    }
+    const QByteArray b = ToCp932Prefix(s, max);
     return char(b.size()) + b;
 }
 

@@ -59,6 +59,24 @@ QByteArray ToCp932(const QString &text)
     return out;
 }
 
+QByteArray ToCp932Prefix(const QString &text, int maxBytes)
+{
+    QByteArray out = ToCp932(text);
+    if (out.size() <= maxBytes)
+        return out;
+    // Walk whole characters: a lead byte 0x81-0x9F or 0xE0-0xFC takes two.
+    int n = 0;
+    while (n < out.size()) {
+        const auto b = static_cast<unsigned char>(out[n]);
+        const int len = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
+        if (n + len > maxBytes)
+            break;
+        n += len;
+    }
+    out.truncate(n);
+    return out;
+}
+
 QString FromCp932(const QByteArray &bytes)
 {
     Iconv cv("UTF-8", "CP932");

@@ -91,3 +91,13 @@ TEST(IniFile, SavesCp932AtomicallyAndReadsItBack)
     // Saving into a folder that does not exist fails and creates nothing.
     EXPECT_FALSE(ini.save(dir.filePath("no/such/dir/t.txt")));
 }
+
+TEST(Cp932, PrefixNeverCutsACharacterInHalf)
+{
+    const QString form = QStringLiteral("ﾕｰｻﾞｰ定義ｻｲｽﾞ"); // half-width kana are one byte, 定義 two each
+    EXPECT_EQ(ToCp932Prefix(form, 100), ToCp932(form));
+    EXPECT_EQ(FromCp932(ToCp932Prefix(form, 6)), QStringLiteral("ﾕｰｻﾞｰ"));
+    EXPECT_EQ(FromCp932(ToCp932Prefix(form, 7)), QStringLiteral("ﾕｰｻﾞｰ定")); // 5 + 2
+    EXPECT_EQ(FromCp932(ToCp932Prefix(QStringLiteral("定義"), 3)), QStringLiteral("定"));
+    EXPECT_TRUE(ToCp932Prefix(QStringLiteral("定"), 1).isEmpty());
+}
