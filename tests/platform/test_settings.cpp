@@ -67,8 +67,9 @@ QString ReadAsText(const Settings::AnySetting &setting)
 
 std::pair<QString, QString> KeyOf(const Settings::AnySetting &setting)
 {
-    return std::visit([](const auto *s) { return std::pair{QString::fromLatin1(s->section), QString::fromLatin1(s->name)}; },
-                      setting);
+    return std::visit(
+        [](const auto *s) { return std::pair{QString::fromLatin1(s->section), QString::fromLatin1(s->name)}; },
+        setting);
 }
 
 } // namespace
