@@ -61,6 +61,19 @@ const TextSetting &PlacementSetting(PlacementKind kind)
     return kind == PlacementKind::Main ? Settings::Windows::Mokuranta : Settings::Windows::PreView;
 }
 
+// The stored folder, or (missing or empty) the fallback's, created when
+// missing and written back.
+QString StoredFolder(const TextSetting &setting, QString (*fallback)())
+{
+    const QString stored = setting.Read();
+    if (!stored.isEmpty())
+        return stored;
+    const QString folder = fallback();
+    EnsureFolder(folder);
+    setting.Write(folder);
+    return folder;
+}
+
 QString LensName(int row) { return QStringLiteral("L%1").arg(row, 3, 10, QLatin1Char('0')); }
 
 } // namespace
@@ -142,46 +155,19 @@ bool WriteWindowPlacement(PlacementKind kind, const WindowPlacement &p)
 }
 
 // ---- Folders ---------------------------------------------------------------
-QString ReadSnapShotDir()
-{
-    const QString stored = Settings::Env::SnapShotDir.Read();
-    if (!stored.isEmpty())
-        return stored;
-    const QString folder = SnapShotFolder();
-    EnsureFolder(folder);
-    WriteSnapShotDir(folder);
-    return folder;
-}
-
+QString ReadSnapShotDir() { return StoredFolder(Settings::Env::SnapShotDir, SnapShotFolder); }
 bool WriteSnapShotDir(const QString &folder) { return Settings::Env::SnapShotDir.Write(folder); }
 
 QString ReadImageFilePath()
 {
-    const QString stored = Settings::Env::ImageReadPath.Read();
-    if (!stored.isEmpty())
-        return stored;
-    QString folder = SampleImageFolder();
-    if (!QDir(folder).exists()) {
-        folder = ImageFolder();
-        EnsureFolder(folder);
-    }
-    WrightImageFilePath(folder);
-    return folder;
+    return StoredFolder(Settings::Env::ImageReadPath, [] {
+        const QString sample = SampleImageFolder();
+        return QDir(sample).exists() ? sample : ImageFolder();
+    });
 }
-
 bool WrightImageFilePath(const QString &folder) { return Settings::Env::ImageReadPath.Write(folder); }
 
-QString ReadLayoutPath()
-{
-    const QString stored = Settings::Env::LayoutDir.Read();
-    if (!stored.isEmpty())
-        return stored;
-    const QString folder = LayoutFolder();
-    EnsureFolder(folder);
-    WriteLayoutPath(folder);
-    return folder;
-}
-
+QString ReadLayoutPath() { return StoredFolder(Settings::Env::LayoutDir, LayoutFolder); }
 bool WriteLayoutPath(const QString &folder) { return Settings::Env::LayoutDir.Write(folder); }
 
 void FirstTimeCheck()
