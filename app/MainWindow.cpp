@@ -395,7 +395,7 @@ void TFrmMokuranta::BuildToolBars()
     third->addWidget(lineWidth_);
     connect(lineWidth_, &QComboBox::activated, this, [this](int index) {
         std::vector<TLineNW *> lines;
-        TColor color = ReadLineLineColor();
+        TColor color = Settings::Line::LineColor.Read();
         if (auto *cur = dynamic_cast<TLineNW *>(engine_->Current()))
             color = cur->LineColor;
         for (TControl *c : engine_->Selection())
@@ -547,14 +547,14 @@ void TFrmMokuranta::BuildPanels()
     surface_->setObjectName(QStringLiteral("DesignCtl"));
     surface_->SetLayout(layout_.get());
     surface_->SetEngine(engine_.get());
-    surface_->SetPaperColor(ReadEnvPaperWakuColor());
+    surface_->SetPaperColor(Settings::Env::PaperWakuColor.Read());
     scroll_->setWidget(surface_);
     grid->addWidget(rulerYoko_, 0, 0, 1, 2);
     grid->addWidget(rulerTate_, 1, 0);
     grid->addWidget(scroll_, 1, 1);
     strip_ = new TFramSBoxImageList(centre);
-    strip_->setFixedHeight(std::max(120, ReadEnvPnlImageListHeight()));
-    strip_->setVisible(ReadEnvPnlImageListSize());
+    strip_->setFixedHeight(std::max(120, Settings::Env::PnlImageListHeight.Read()));
+    strip_->setVisible(Settings::Env::PnlImageListSize.Read());
     grid->addWidget(strip_, 2, 0, 1, 2);
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
@@ -598,8 +598,8 @@ void TFrmMokuranta::BuildPanels()
     hsplit_->addWidget(centre);
     hsplit_->addWidget(rightPanel_);
     hsplit_->setStretchFactor(1, 1);
-    leftWidth_ = std::max(236, ReadEnvToolPnlWidth());
-    rightWidth_ = std::clamp(ReadEnvExifPnlWidth(), 230, 410);
+    leftWidth_ = std::max(236, Settings::Env::ToolPnlWidth.Read());
+    rightWidth_ = std::clamp(Settings::Env::ExifPnlWidth.Read(), 230, 410);
     hsplit_->setSizes({leftWidth_, 800, rightWidth_});
     lastSizes_ = hsplit_->sizes();
     connect(hsplit_, &QSplitter::splitterMoved, this, [this] {
@@ -619,9 +619,9 @@ void TFrmMokuranta::BuildPanels()
     });
     h->addWidget(hsplit_);
     setCentralWidget(central);
-    if (!ReadEnvToolPanelSize())
+    if (!Settings::Env::ToolPanelSize.Read())
         leftFold->setChecked(true);
-    if (!ReadEnvExifPanelSize())
+    if (!Settings::Env::ExifPanelSize.Read())
         rightFold->setChecked(true);
 
     status0_ = new QLabel(this);
@@ -887,12 +887,12 @@ void TFrmMokuranta::closeEvent(QCloseEvent *e)
         }
     }
     calendar_->SaveKinenbi();
-    WriteEnvExifPanelSize(rightPanel_->width() > 100);
-    WriteEnvExifPnlWidth(rightWidth_);
-    WriteEnvToolPanelSize(leftPanel_->width() > 100);
-    WriteEnvToolPnlWidth(leftWidth_);
-    WriteEnvPnlImageListSize(strip_->isVisible() && strip_->height() > 100);
-    WriteEnvPnlImageListHeight(strip_->height());
+    Settings::Env::ExifPanelSize.Write(rightPanel_->width() > 100);
+    Settings::Env::ExifPnlWidth.Write(rightWidth_);
+    Settings::Env::ToolPanelSize.Write(leftPanel_->width() > 100);
+    Settings::Env::ToolPnlWidth.Write(leftWidth_);
+    Settings::Env::PnlImageListSize.Write(strip_->isVisible() && strip_->height() > 100);
+    Settings::Env::PnlImageListHeight.Write(strip_->height());
     e->accept();
 }
 
@@ -1308,7 +1308,7 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     engine_->ResetForNewLayout();
     SetPaper(true);
     AfterLayoutRead();
-    WriteEnvLayoutDir(QFileInfo(path).absolutePath() + u'/');
+    Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
     layout_->Changed = false;
     SelectionChanged();
     return true;
@@ -1318,7 +1318,7 @@ void TFrmMokuranta::AfterLayoutRead()
 {
     // Pictures show their stored previews; one without a preview reads its
     // file again.
-    const int workingSize = ReadEnvThumbFileSize();
+    const int workingSize = Settings::Env::ThumbFileSize.Read();
     const DesignMetrics m = engine_->Metrics();
     VisitElements(layout_->DesignBase, [&](TControl &el) {
         auto *pic = dynamic_cast<TImageWW *>(&el);
@@ -1338,14 +1338,14 @@ bool TFrmMokuranta::SaveLayout(const QString &path, bool saveAs)
     if (auto paper = printer_.ReadPaper())
         layout_->Paper = *paper;
     layout_->DesignScale = designScale_;
-    layout_->ContactRotate = ReadContactRotate();
+    layout_->ContactRotate = Settings::Contact::Rotate.Read();
     LayoutError err;
     if (!WriteLayoutFile(*layout_, path, Context(), saveAs, &err)) {
         QApplication::beep();
         ShowError(err.code.startsWith(u'E') ? ForDisplay(Message(err.code)) : err.code);
         return false;
     }
-    WriteEnvLayoutDir(QFileInfo(path).absolutePath() + u'/');
+    Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
     UpdateTitle();
     MenuSet();
     return true;
@@ -1439,7 +1439,7 @@ void TFrmMokuranta::CmdPreview()
 {
     SetPaper(true);
     // Preview and export draw the screen copies of the photos.
-    const int workingSize = ReadEnvThumbFileSize();
+    const int workingSize = Settings::Env::ThumbFileSize.Read();
     VisitElements(layout_->DesignBase, [workingSize](TControl &el) {
         if (auto *pic = dynamic_cast<TImageWW *>(&el))
             EnsureWorkingCopy(*pic, workingSize);

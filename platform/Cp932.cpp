@@ -2,7 +2,8 @@
 
 #include <cerrno>
 #include <iconv.h>
-#include <string>
+#include <optional>
+#include <string_view>
 
 namespace moku {
 namespace {
@@ -26,18 +27,31 @@ private:
     iconv_t cd_;
 };
 
-} // namespace
+// One direction of conversion and what it makes of input it cannot convert.
+struct Conversion {
+    const char *to;
+    const char *from;
+    std::string_view replacement;
+    bool skipsUtf8Character; // else one byte
+};
 
-QByteArray ToCp932(const QString &text)
+// A character cp932 cannot hold becomes '?', as the platform's converter
+// does; its UTF-8 bytes are skipped.
+constexpr Conversion kToCp932{"CP932", "UTF-8", "?", true};
+// Undecodable bytes (or a lead byte cut off at the end) become U+FFFD, one
+// byte at a time.
+constexpr Conversion kFromCp932{"UTF-8", "CP932", "\xEF\xBF\xBD", false};
+
+// nullopt when the system has no such converter.
+std::optional<QByteArray> Convert(QByteArray bytes, const Conversion &c)
 {
-    Iconv cv("CP932", "UTF-8");
+    Iconv cv(c.to, c.from);
     if (!cv.ok())
-        return text.toLatin1();
-    QByteArray u8 = text.toUtf8();
+        return std::nullopt;
     QByteArray out;
-    out.reserve(u8.size());
-    char *in = u8.data();
-    size_t inLeft = static_cast<size_t>(u8.size());
+    out.reserve(bytes.size() * 3 / 2 + 4);
+    char *in = bytes.data();
+    size_t inLeft = static_cast<size_t>(bytes.size());
     char buf[4096];
     while (inLeft > 0) {
         char *o = buf;
@@ -46,17 +60,23 @@ QByteArray ToCp932(const QString &text)
         out.append(buf, static_cast<qsizetype>(o - buf));
         if (r != static_cast<size_t>(-1) || errno == E2BIG)
             continue;
-        // A character cp932 cannot hold becomes '?', as the platform's
-        // converter does; skip its UTF-8 bytes and go on.
-        out.append('?');
+        out.append(c.replacement.data(), static_cast<qsizetype>(c.replacement.size()));
         size_t skip = 1;
-        while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80)
+        while (c.skipsUtf8Character && skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80)
             ++skip;
         in += skip;
         inLeft -= skip;
         iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
     }
     return out;
+}
+
+} // namespace
+
+QByteArray ToCp932(const QString &text)
+{
+    auto out = Convert(text.toUtf8(), kToCp932);
+    return out ? *out : text.toLatin1();
 }
 
 QByteArray ToCp932Prefix(const QString &text, int maxBytes)
@@ -79,31 +99,8 @@ QByteArray ToCp932Prefix(const QString &text, int maxBytes)
 
 QString FromCp932(const QByteArray &bytes)
 {
-    Iconv cv("UTF-8", "CP932");
-    if (!cv.ok())
-        return QString::fromLatin1(bytes);
-    std::string out;
-    out.reserve(static_cast<size_t>(bytes.size()) * 3 / 2 + 4);
-    QByteArray copy = bytes;
-    char *in = copy.data();
-    size_t inLeft = static_cast<size_t>(copy.size());
-    char buf[4096];
-    while (inLeft > 0) {
-        char *o = buf;
-        size_t outLeft = sizeof buf;
-        size_t r = iconv(cv.get(), &in, &inLeft, &o, &outLeft);
-        out.append(buf, static_cast<size_t>(o - buf));
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ or a truncated lead byte at the end: skip one byte.
-            out.append("\xEF\xBF\xBD");
-            ++in;
-            --inLeft;
-            iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+    const auto out = Convert(bytes, kFromCp932);
+    return out ? QString::fromUtf8(*out) : QString::fromLatin1(bytes);
 }
 
 } // namespace moku

@@ -82,9 +82,9 @@ struct FontSlot {
     QString (*defaultValue)();
 };
 const FontSlot kFonts[] = {
-    {"CBoxYFontName", &TImageNW::YearFontName, ReadCalendarYearFontName},
-    {"CBoxMFontName", &TImageNW::MonthFontName, ReadCalendarMonthFontName},
-    {"CBoxDFontName", &TImageNW::DayFontName, ReadCalendarDayFontName},
+    {"CBoxYFontName", &TImageNW::YearFontName, [] { return Settings::Calendar::YearFontName.Read(); }},
+    {"CBoxMFontName", &TImageNW::MonthFontName, [] { return Settings::Calendar::MonthFontName.Read(); }},
+    {"CBoxDFontName", &TImageNW::DayFontName, [] { return Settings::Calendar::DayFontName.Read(); }},
 };
 
 struct ColorSlot {
@@ -93,13 +93,13 @@ struct ColorSlot {
     ColorRef (*defaultValue)();
 };
 const ColorSlot kColors[] = {
-    {"SBtnYearColor", &TImageNW::FontYearColor, ReadCalendarYearColor},
-    {"SBtnMonthColor", &TImageNW::FontMonthColor, ReadCalendarMonthColor},
-    {"SBtnDayColor", &TImageNW::FontDayColor, ReadCalendarDayColor},
-    {"SBtnHolidayColor", &TImageNW::FontHolidayColor, ReadCalendarHolidayColor},
-    {"SBtnKinenbiColor", &TImageNW::FontKinenbiColor, ReadCalendarKinenbiColor},
-    {"SBtnSunColor", &TImageNW::FontSunColor, ReadCalendarSunColor},
-    {"SBtnSatColor", &TImageNW::FontSatColor, ReadCalendarSatColor},
+    {"SBtnYearColor", &TImageNW::FontYearColor, [] { return Settings::Calendar::YearColor.Read(); }},
+    {"SBtnMonthColor", &TImageNW::FontMonthColor, [] { return Settings::Calendar::MonthColor.Read(); }},
+    {"SBtnDayColor", &TImageNW::FontDayColor, [] { return Settings::Calendar::DayColor.Read(); }},
+    {"SBtnHolidayColor", &TImageNW::FontHolidayColor, [] { return Settings::Calendar::HolidayColor.Read(); }},
+    {"SBtnKinenbiColor", &TImageNW::FontKinenbiColor, [] { return Settings::Calendar::KinenbiColor.Read(); }},
+    {"SBtnSunColor", &TImageNW::FontSunColor, [] { return Settings::Calendar::SunColor.Read(); }},
+    {"SBtnSatColor", &TImageNW::FontSatColor, [] { return Settings::Calendar::SatColor.Read(); }},
 };
 
 // The radio groups and their number of items.
@@ -166,9 +166,9 @@ bool ValidEntry(const TKinenbi &k)
 void FillCalendarDefaults(TImageNW &cal)
 {
     cal.CBoxType = 0;
-    cal.CalendarType = ReadCalendarType();
-    cal.English = ReadCalendarEnglish();
-    cal.BoxType = ReadCalendarBox();
+    cal.CalendarType = Settings::Calendar::Type.Read();
+    cal.English = Settings::Calendar::English.Read();
+    cal.BoxType = Settings::Calendar::Box.Read();
     for (const FontSlot &f : kFonts)
         cal.*f.field = f.defaultValue();
     for (const ColorSlot &c : kColors)

@@ -59,7 +59,7 @@ TFrmPreview::TFrmPreview(TLayout &layout, Printer &printer, const RenderOptions 
 TFrmPreview::~TFrmPreview()
 {
     if (started_) {
-        WritePreviewScale(scale_);
+        Settings::Preview::Scale.Write(scale_);
         SaveWindowPlacement(this, PlacementKind::Preview);
     }
 }
@@ -166,7 +166,7 @@ void TFrmPreview::showEvent(QShowEvent *e)
     ApplyCaptions(this, CaptionTable::Open(), {QStringLiteral("FrmPreview")});
     setWindowTitle(JobTitle(layout_));
     RestoreWindowPlacement(this, PlacementKind::Preview);
-    const int stored = ReadPreviewScale();
+    const int stored = Settings::Preview::Scale.Read();
     if (IsPreviewScale(stored))
         scale_ = stored; // an odd stored value leaves the window at 100 %
     ShowScale();

@@ -123,15 +123,15 @@ std::unique_ptr<TLabelNW> NewLabel(int designScale)
 {
     auto label = std::make_unique<TLabelNW>();
     label->CtlNo = kLabel;
-    label->FontName = ReadLabelFontName();
-    label->FSize = ReadLabelFontSize();
-    label->FontColor = ReadLabelFontColor();
-    label->BackColor = ReadLabelBackColor();
-    label->Transparent = ReadLabelTransparent();
-    label->Alignment = ReadLabelAlignment();
-    label->Layout = ReadLabelLayout();
-    label->UnderLine = ReadExifULine();
-    label->UnderlineColor = ReadExifULineColor();
+    label->FontName = Settings::Label::FontName.Read();
+    label->FSize = Settings::Label::FontSize.Read();
+    label->FontColor = Settings::Label::FontColor.Read();
+    label->BackColor = Settings::Label::BackColor.Read();
+    label->Transparent = Settings::Label::Transparent.Read();
+    label->Alignment = Settings::Label::Alignment.Read();
+    label->Layout = Settings::Label::Layout.Read();
+    label->UnderLine = Settings::Exif::ULine.Read();
+    label->UnderlineColor = Settings::Exif::ULineColor.Read();
     label->fsBold = label->fsItalic = label->fsStrikeOut = false;
     label->TateYokoKbn = true;
     label->Gyoukan = 0;
@@ -238,8 +238,8 @@ int ParseGyoukanBox(const QString &text, bool *beep)
 LabelToolDefaults CurrentLabelToolDefaults()
 {
     LabelToolDefaults d;
-    d.fontName = ReadLabelFontName();
-    d.fontSize = ReadLabelFontSize();
+    d.fontName = Settings::Label::FontName.Read();
+    d.fontSize = Settings::Label::FontSize.Read();
     return d;
 }
 

@@ -97,8 +97,8 @@ std::unique_ptr<TLineNW> NewLine(bool yoko, QPoint drop, int zoomDpi, int design
     auto line = std::make_unique<TLineNW>();
     line->CtlNo = yoko ? kLineYoko : kLineTate;
     line->Yoko = yoko;
-    line->LineColor = ReadLineLineColor();
-    line->LineWidth = ReadLineLineWidth();
+    line->LineColor = Settings::Line::LineColor.Read();
+    line->LineWidth = Settings::Line::LineWidth.Read();
     line->PenStyle = 0;
     line->Transparent = true;
     const int length = Nearest(200.0 * designScale / 100.0);
@@ -115,7 +115,7 @@ std::unique_ptr<TPaintBoxWW> NewPanel(QPoint drop, int designScale)
 {
     auto panel = std::make_unique<TPaintBoxWW>();
     panel->CtlNo = kPanel;
-    panel->Color = ReadPanelColor();
+    panel->Color = Settings::Panel::Color.Read();
     const int side = Nearest(200.0 * designScale / 100.0);
     panel->Bounds = QRect(drop, QSize(side, side));
     panel->LastPlaced = panel->Bounds;

@@ -13,19 +13,19 @@ std::unique_ptr<TImageNW> NewCalendar(const DropContext &ctx)
 {
     auto cal = std::make_unique<TImageNW>();
     cal->CtlNo = kCalendar;
-    cal->CalendarType = ReadCalendarType();
-    cal->English = ReadCalendarEnglish();
-    cal->BoxType = ReadCalendarBox();
-    cal->YearFontName = ReadCalendarYearFontName();
-    cal->MonthFontName = ReadCalendarMonthFontName();
-    cal->DayFontName = ReadCalendarDayFontName();
-    cal->FontYearColor = ReadCalendarYearColor();
-    cal->FontMonthColor = ReadCalendarMonthColor();
-    cal->FontDayColor = ReadCalendarDayColor();
-    cal->FontHolidayColor = ReadCalendarHolidayColor();
-    cal->FontKinenbiColor = ReadCalendarKinenbiColor();
-    cal->FontSunColor = ReadCalendarSunColor();
-    cal->FontSatColor = ReadCalendarSatColor();
+    cal->CalendarType = Settings::Calendar::Type.Read();
+    cal->English = Settings::Calendar::English.Read();
+    cal->BoxType = Settings::Calendar::Box.Read();
+    cal->YearFontName = Settings::Calendar::YearFontName.Read();
+    cal->MonthFontName = Settings::Calendar::MonthFontName.Read();
+    cal->DayFontName = Settings::Calendar::DayFontName.Read();
+    cal->FontYearColor = Settings::Calendar::YearColor.Read();
+    cal->FontMonthColor = Settings::Calendar::MonthColor.Read();
+    cal->FontDayColor = Settings::Calendar::DayColor.Read();
+    cal->FontHolidayColor = Settings::Calendar::HolidayColor.Read();
+    cal->FontKinenbiColor = Settings::Calendar::KinenbiColor.Read();
+    cal->FontSunColor = Settings::Calendar::SunColor.Read();
+    cal->FontSatColor = Settings::Calendar::SatColor.Read();
     cal->YearFlg = false;
     cal->MonthIchi = 1;
     cal->Months = 1;
@@ -50,14 +50,14 @@ std::unique_ptr<TPhoto> NewPhoto(const DropContext &ctx)
     photo->KomaWidthMiri = 120;
     photo->KomaHeightMiri = 80;
     photo->KomaRatio = 0;
-    photo->FuchiFlg = ReadPhotoFuchi();
+    photo->FuchiFlg = Settings::Photo::Fuchi.Read();
     photo->FuchiTopMiri = photo->FuchiBottomMiri = photo->FuchiLeftMiri = photo->FuchiRightMiri =
-        ReadPhotoFuchiWidth();
-    photo->FuchiColor = ReadPhotoFuchiColor();
+        Settings::Photo::FuchiWidth.Read();
+    photo->FuchiColor = Settings::Photo::FuchiColor.Read();
     photo->Color = photo->FuchiColor;
-    photo->CaptionFlg = ReadPhotoCaption();
+    photo->CaptionFlg = Settings::Photo::Caption.Read();
     photo->CaptionIchi = kCaptionTop;
-    photo->CaptionMiri = ReadPhotoCaptionHeight();
+    photo->CaptionMiri = Settings::Photo::CaptionHeight.Read();
     photo->CaptionFuchiFlg = photo->FuchiFlg;
     photo->CaptionColor = 0xFFFFFF;
 
@@ -77,7 +77,7 @@ std::unique_ptr<TPhoto> NewPhoto(const DropContext &ctx)
     band->Name = ctx.newName ? ctx.newName(false) : QString();
     band->Visible = photo->CaptionFlg;
     auto *bandPtr = static_cast<TMlKomaBaseWW *>(photo->AddChild(std::move(band)));
-    if (ReadEnvCaptionLabel()) {
+    if (Settings::Env::CaptionLabel.Read()) {
         auto label = NewLabel(ctx.designScale);
         label->CtlNo = kPhotoCaptionLabel;
         label->Name = ctx.newName ? ctx.newName(false) : QString();
@@ -186,7 +186,7 @@ TControl *PaletteFactory::PlacePhotos(const QStringList &files, const DropContex
 {
     TControl *last = nullptr;
     PlaceOptions opt;
-    opt.workingSize = ReadEnvThumbFileSize();
+    opt.workingSize = Settings::Env::ThumbFileSize.Read();
     int step = 0;
     for (const QString &path : files) {
         DropContext at = ctx;

@@ -20,9 +20,9 @@ std::vector<ExifRow> PictureExifRows(const TImageWW &pic)
     TExifTitle titles;
     LoadTitles(group, titles);
     ExifValueOptions options;
-    options.FilePath = ReadExifFilePath();
-    options.DateFormat = ReadExifDateFormat();
-    options.TimeFormat = ReadExifTimeFormat();
+    options.FilePath = Settings::Exif::FilePath.Read();
+    options.DateFormat = Settings::Exif::DateFormat.Read();
+    options.TimeFormat = Settings::Exif::TimeFormat.Read();
     for (const QString &code : CodesOfGroup(group)) {
         const QString title = TitleOf(titles, group, code);
         if (title.isEmpty())

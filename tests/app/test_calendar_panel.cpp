@@ -259,12 +259,12 @@ TEST_F(CalendarPanelTest, ShowingAnElementChangesNothingEvenWhenItsValuesAreOutO
 
 TEST_F(CalendarPanelTest, WithoutACalendarThePanelShowsTheSettingsDefaultsAndEditsNothing)
 {
-    ASSERT_TRUE(WriteCalendarType(0));
-    ASSERT_TRUE(WriteCalendarEnglish(false));
-    ASSERT_TRUE(WriteCalendarBox(2));
-    ASSERT_TRUE(WriteCalendarMonthFontName(QStringLiteral("IPAMincho")));
-    ASSERT_TRUE(WriteCalendarSatColor(0x00FF00));
-    ASSERT_TRUE(WriteCalendarHoliDayColor(0x123456));
+    ASSERT_TRUE(Settings::Calendar::Type.Write(0));
+    ASSERT_TRUE(Settings::Calendar::English.Write(false));
+    ASSERT_TRUE(Settings::Calendar::Box.Write(2));
+    ASSERT_TRUE(Settings::Calendar::MonthFontName.Write(QStringLiteral("IPAMincho")));
+    ASSERT_TRUE(Settings::Calendar::SatColor.Write(0x00FF00));
+    ASSERT_TRUE(Settings::Calendar::HolidayColor.Write(0x123456));
 
     TImageNW box;
     InitCalendar(box);
@@ -294,7 +294,7 @@ TEST_F(CalendarPanelTest, WithoutACalendarThePanelShowsTheSettingsDefaultsAndEdi
         EXPECT_TRUE(changed == 0);
     }
     EXPECT_EQ(box.Months, 1);
-    EXPECT_EQ(ReadCalendarType(), 0); // the panel never writes the defaults
+    EXPECT_EQ(Settings::Calendar::Type.Read(), 0); // the panel never writes the defaults
 }
 
 TEST_F(CalendarPanelTest, RadioGroupsTakeTheirItemTextsFromTheCatalogue)
@@ -397,7 +397,7 @@ TEST_F(CalendarPanelTest, AnniversariesRoundTripThroughTheStoreAndStaleValuesAre
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(store.write(QStringLiteral("Kinenbi"), QStringLiteral("Date%1").arg(i),
                                 QStringLiteral("%1/ 1 = old%2").arg(i + 1, 2).arg(i + 1)));
-    ASSERT_TRUE(WriteCalendarType(0)); // a neighbour that must survive
+    ASSERT_TRUE(Settings::Calendar::Type.Write(0)); // a neighbour that must survive
 
     auto p = Panel(nullptr);
     p->LoadKinenbi();
@@ -410,7 +410,7 @@ TEST_F(CalendarPanelTest, AnniversariesRoundTripThroughTheStoreAndStaleValuesAre
     ASSERT_TRUE(p->SaveKinenbi());
     for (int i = 3; i < 10; ++i)
         EXPECT_FALSE(store.value(QStringLiteral("kinenbi"), QStringLiteral("DATE%1").arg(i)).has_value()) << i;
-    EXPECT_EQ(ReadCalendarType(), 0);
+    EXPECT_EQ(Settings::Calendar::Type.Read(), 0);
 
     auto q = Panel(nullptr);
     std::vector<QSet<QString>> keys;

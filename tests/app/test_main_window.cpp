@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, ALabelDroppedMovedSavedAndReopenedComesBackTheSame)
         ASSERT_TRUE(label);
         EXPECT_EQ(label->Name, "CT000000001");
         EXPECT_EQ(label->CtlNo, kLabel);
-        EXPECT_EQ(label->FSize, ReadLabelFontSize());
+        EXPECT_EQ(label->FSize, Settings::Label::FontSize.Read());
         EXPECT_EQ(label->Bounds.topLeft(), QPoint(100, 52)); // on the 4-px grid
         EXPECT_TRUE(w->Layout().Changed);
 

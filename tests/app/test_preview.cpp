@@ -68,7 +68,7 @@ private:
 
 TEST_F(PreviewTest, ZoomStopsAtFiftyAndAHundredTwentyFive)
 {
-    ASSERT_TRUE(WritePreviewScale(50));
+    ASSERT_TRUE(Settings::Preview::Scale.Write(50));
     auto w = Open();
     QToolButton *up = Button(*w, "SBtnZoomUp");
     QToolButton *down = Button(*w, "SBtnZoomDown");
@@ -86,12 +86,12 @@ TEST_F(PreviewTest, ZoomStopsAtFiftyAndAHundredTwentyFive)
     w->SetScale(25);
     EXPECT_EQ(w->PreviewScale(), 125);
     w.reset();
-    EXPECT_EQ(ReadPreviewScale(), 125); // written back when closed
+    EXPECT_EQ(Settings::Preview::Scale.Read(), 125); // written back when closed
 }
 
 TEST_F(PreviewTest, AStoredScaleOutsideTheRangeShowsAHundred)
 {
-    ASSERT_TRUE(WritePreviewScale(300));
+    ASSERT_TRUE(Settings::Preview::Scale.Write(300));
     auto w = Open();
     EXPECT_EQ(w->PreviewScale(), 100);
     EXPECT_TRUE(Button(*w, "SBtnZoomUp")->isEnabled());
@@ -100,7 +100,7 @@ TEST_F(PreviewTest, AStoredScaleOutsideTheRangeShowsAHundred)
 
 TEST_F(PreviewTest, PaperAndPrintableAreaFollowThePrinterAndScale)
 {
-    ASSERT_TRUE(WritePreviewScale(75));
+    ASSERT_TRUE(Settings::Preview::Scale.Write(75));
     auto w = Open();
     const PreviewPaper expected = LayOutPreviewPaper(printer.Metrics(), 96, 75);
     EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("PnlPaper"))->size(), expected.paper);
@@ -112,7 +112,7 @@ TEST_F(PreviewTest, NonPrintingElementIsExportedButNotPreviewed)
 {
     const QString snaps = Path("snaps");
     ASSERT_TRUE(WriteSnapShotDir(snaps));
-    ASSERT_TRUE(WritePreviewScale(100));
+    ASSERT_TRUE(Settings::Preview::Scale.Write(100));
     auto w = Open();
     const QImage shown = w->findChild<QWidget *>(QStringLiteral("PBoxPreview"))->grab().toImage();
     ASSERT_FALSE(shown.isNull());

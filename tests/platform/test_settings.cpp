@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
+#include <type_traits>
 #include <unistd.h>
+#include <variant>
 
 using namespace moku;
 
@@ -46,91 +49,81 @@ protected:
     QTemporaryDir home_;
 };
 
+// Any declared setting's value as the text its type stores.
+QString ReadAsText(const Settings::AnySetting &setting)
+{
+    return std::visit(
+        [](const auto *s) {
+            const auto v = s->Read();
+            if constexpr (std::is_same_v<decltype(v), const bool>)
+                return QString::fromLatin1(v ? "1" : "0");
+            else if constexpr (std::is_same_v<decltype(v), const int>)
+                return QString::number(v);
+            else
+                return QString(v);
+        },
+        setting);
+}
+
+std::pair<QString, QString> KeyOf(const Settings::AnySetting &setting)
+{
+    return std::visit(
+        [](const auto *s) { return std::pair{QString::fromLatin1(s->section), QString::fromLatin1(s->name)}; },
+        setting);
+}
+
 } // namespace
 
 TEST_F(SettingsTest, FreshUserGetsEveryDefaultAndNoFileUntilTheFirstWrite)
 {
-    EXPECT_EQ(ReadEnvKantanDesign(), false);
-    EXPECT_EQ(ReadEnvExifPanelSize(), true);
-    EXPECT_EQ(ReadEnvExifPnlWidth(), 230);
-    EXPECT_EQ(ReadEnvToolPanelSize(), true);
-    EXPECT_EQ(ReadEnvToolPnlWidth(), 236);
-    EXPECT_EQ(ReadEnvPnlImageListSize(), true);
-    EXPECT_EQ(ReadEnvPnlImageListHeight(), 120);
-    EXPECT_EQ(ReadEnvThumbDisp(), true);
-    EXPECT_EQ(ReadEnvPaperWakuColor(), 10548211);
-    EXPECT_EQ(ReadEnvThumbFileSize(), 4096);
-    EXPECT_EQ(ReadEnvCaptionLabel(), false);
-    EXPECT_EQ(ReadEnvInst2Cnt(), "0");
-    EXPECT_EQ(ReadMlImageKomaH(), 2);
-    EXPECT_EQ(ReadMlImageKomaV(), 2);
-    EXPECT_EQ(ReadMlImageKousi(), true);
-    EXPECT_EQ(ReadMlImageKousiColor(), 0);
-    EXPECT_EQ(ReadMlImageKomaWaku(), false);
-    EXPECT_EQ(ReadMlImageKomaWakuColor(), 0xFFFFFF);
-    EXPECT_EQ(ReadMlImageTitle(), false);
-    EXPECT_EQ(ReadMlImageTitleHeight(), "10");
-    EXPECT_EQ(ReadMlImageCaption(), false);
-    EXPECT_EQ(ReadMlImageCaptionHeight(), "10");
-    EXPECT_EQ(ReadMlImageKomaLock(), false);
-    EXPECT_EQ(ReadContactBaseColor(), 0);
-    EXPECT_EQ(ReadContactWakuColor(), 0);
-    EXPECT_EQ(ReadContactKomaCount(), 6);
-    EXPECT_EQ(ReadContactKomaColor(), 0xFFFFFF);
-    EXPECT_EQ(ReadContactFilmName(), "Mokuranta");
-    EXPECT_EQ(ReadContactFontName(), QStringLiteral("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(ReadContactFontColor(), 53503);
-    EXPECT_EQ(ReadContactRotate(), true);
-    EXPECT_EQ(ReadPhotoFuchi(), false);
-    EXPECT_EQ(ReadPhotoFuchiWidth(), 1);
-    EXPECT_EQ(ReadPhotoFuchiColor(), 0);
-    EXPECT_EQ(ReadPhotoCaption(), false);
-    EXPECT_EQ(ReadPhotoCaptionHeight(), 10);
-    EXPECT_EQ(ReadCalendarType(), 1);
-    EXPECT_EQ(ReadCalendarEnglish(), true);
-    EXPECT_EQ(ReadCalendarBox(), 1);
-    EXPECT_EQ(ReadCalendarYearFontName(), QStringLiteral("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(ReadCalendarMonthFontName(), QStringLiteral("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(ReadCalendarDayFontName(), QStringLiteral("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(ReadCalendarYearColor(), 0);
-    EXPECT_EQ(ReadCalendarMonthColor(), 255);
-    EXPECT_EQ(ReadCalendarDayColor(), 0);
-    EXPECT_EQ(ReadCalendarHolidayColor(), 255);
-    EXPECT_EQ(ReadCalendarKinenbiColor(), 255);
-    EXPECT_EQ(ReadCalendarSunColor(), 255);
-    EXPECT_EQ(ReadCalendarSatColor(), 0xFF0000);
-    EXPECT_EQ(ReadPanelColor(), 0xFF0000);
-    EXPECT_EQ(ReadLineLineColor(), 0);
-    EXPECT_EQ(ReadLineLineWidth(), 1);
-    EXPECT_EQ(ReadLabelFontName(), QStringLiteral("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(ReadLabelFontSize(), 11);
-    EXPECT_EQ(ReadLabelFontColor(), 0);
-    EXPECT_EQ(ReadLabelBackColor(), 0xFFFFFF);
-    EXPECT_EQ(ReadLabelTransparent(), true);
-    EXPECT_EQ(ReadLabelAlignment(), 2);
-    EXPECT_EQ(ReadLabelLayout(), 1);
-    EXPECT_EQ(ReadExifTitleWidth(), 29);
-    EXPECT_EQ(ReadExifKoumokuWidth(), 38);
-    EXPECT_EQ(ReadExifTitle(), true);
-    EXPECT_EQ(ReadExif1Gyou(), false);
-    EXPECT_EQ(ReadExifWidth_Auto(), false);
-    EXPECT_EQ(ReadExifULine(), true);
-    EXPECT_EQ(ReadExifULineColor(), 0);
-    EXPECT_EQ(ReadExifTitleFontColor(), 0);
-    EXPECT_EQ(ReadExifTitleBackColor(), 0xFF8080);
-    EXPECT_EQ(ReadExifTitleLabelTransparent(), true);
-    EXPECT_EQ(ReadExifKoumokuFontColor(), 0);
-    EXPECT_EQ(ReadExifKoumokuBackColor(), 12632256);
-    EXPECT_EQ(ReadExifKoumokuTransparent(), true);
-    EXPECT_EQ(ReadExifDateFormat(), 0);
-    EXPECT_EQ(ReadExifTimeFormat(), 0);
-    EXPECT_EQ(ReadExifFilePath(), false);
-    EXPECT_EQ(ReadExifMakerName(), "OTHERS");
-    EXPECT_EQ(ReadExifMakerGroup(QStringLiteral("NIKON")), 0);
-    EXPECT_EQ(ReadLensRow(19), QString());
-    EXPECT_EQ(ReadPreviewScale(), 100);
+    namespace S = Settings;
+    const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
+    const std::pair<S::AnySetting, QString> defaults[] = {
+        {&S::Windows::Mokuranta, "0,1,-1,-1,-1,-1,-3,0,1770,959"},
+        {&S::Windows::PreView, "0,1,-1,-1,-1,-1,-5,0,1291,926"},
+        {&S::Env::KantanDesign, "0"}, {&S::Env::ExifPanelSize, "1"}, {&S::Env::ExifPnlWidth, "230"},
+        {&S::Env::ToolPanelSize, "1"}, {&S::Env::ToolPnlWidth, "236"}, {&S::Env::PnlImageListSize, "1"},
+        {&S::Env::PnlImageListHeight, "120"}, {&S::Env::ThumbDisp, "1"}, {&S::Env::PaperWakuColor, "10548211"},
+        {&S::Env::ThumbFileSize, "4096"}, {&S::Env::CaptionLabel, "0"}, {&S::Env::Inst2Cnt, "0"},
+        {&S::Env::ImageReadPath, ""}, {&S::Env::LayoutDir, ""}, {&S::Env::SnapShotDir, ""},
+        {&S::MlImage::KomaH, "2"}, {&S::MlImage::KomaV, "2"}, {&S::MlImage::Kousi, "1"},
+        {&S::MlImage::KousiColor, "0"}, {&S::MlImage::KomaWaku, "0"}, {&S::MlImage::KomaWakuColor, "16777215"},
+        {&S::MlImage::Title, "0"}, {&S::MlImage::TitleHeight, "10"}, {&S::MlImage::Caption, "0"},
+        {&S::MlImage::CaptionHeight, "10"}, {&S::MlImage::KomaLock, "0"},
+        {&S::Contact::BaseColor, "0"}, {&S::Contact::WakuColor, "0"}, {&S::Contact::KomaCount, "6"},
+        {&S::Contact::KomaColor, "16777215"}, {&S::Contact::FilmName, "Mokuranta"}, {&S::Contact::FontName, gothic},
+        {&S::Contact::FontColor, "53503"}, {&S::Contact::Rotate, "1"},
+        {&S::Photo::Fuchi, "0"}, {&S::Photo::FuchiWidth, "1"}, {&S::Photo::FuchiColor, "0"},
+        {&S::Photo::Caption, "0"}, {&S::Photo::CaptionHeight, "10"},
+        {&S::Calendar::Type, "1"}, {&S::Calendar::English, "1"}, {&S::Calendar::Box, "1"},
+        {&S::Calendar::YearFontName, gothic}, {&S::Calendar::MonthFontName, gothic},
+        {&S::Calendar::DayFontName, gothic}, {&S::Calendar::YearColor, "0"}, {&S::Calendar::MonthColor, "255"},
+        {&S::Calendar::DayColor, "0"}, {&S::Calendar::HolidayColor, "255"}, {&S::Calendar::KinenbiColor, "255"},
+        {&S::Calendar::SunColor, "255"}, {&S::Calendar::SatColor, "16711680"},
+        {&S::Panel::Color, "16711680"}, {&S::Line::LineColor, "0"}, {&S::Line::LineWidth, "1"},
+        {&S::Label::FontName, gothic}, {&S::Label::FontSize, "11"}, {&S::Label::FontColor, "0"},
+        {&S::Label::BackColor, "16777215"}, {&S::Label::Transparent, "1"}, {&S::Label::Alignment, "2"},
+        {&S::Label::Layout, "1"},
+        {&S::Exif::TitleWidth, "29"}, {&S::Exif::KoumokuWidth, "38"}, {&S::Exif::Title, "1"},
+        {&S::Exif::OneGyou, "0"}, {&S::Exif::Width_Auto, "0"}, {&S::Exif::ULine, "1"}, {&S::Exif::ULineColor, "0"},
+        {&S::Exif::TitleFontColor, "0"}, {&S::Exif::TitleBackColor, "16744576"},
+        {&S::Exif::TitleLabelTransparent, "1"}, {&S::Exif::KoumokuFontColor, "0"},
+        {&S::Exif::KoumokuBackColor, "12632256"}, {&S::Exif::KoumokuTransparent, "1"},
+        {&S::Exif::DateFormat, "0"}, {&S::Exif::TimeFormat, "0"}, {&S::Exif::FilePath, "0"},
+        {&S::Exif::MakerName, "OTHERS"},
+        {&S::Preview::Scale, "100"},
+    };
+    for (const auto &[setting, expected] : defaults) {
+        const auto [section, name] = KeyOf(setting);
+        SCOPED_TRACE((section + u'/' + name).toStdString());
+        EXPECT_EQ(ReadAsText(setting), expected);
+    }
+    // Every declaration is walked by kAll: the rows above and the 16 custom colours.
+    EXPECT_EQ(std::size(Settings::kAll), std::size(defaults) + kCustomColors);
     for (const QString &c : ReadCustomColors())
         EXPECT_EQ(c, "FFFFFF");
+    EXPECT_EQ(ReadExifMakerGroup(QStringLiteral("NIKON")), 0);
+    EXPECT_EQ(ReadLensRow(19), QString());
     const auto main = ReadWindowPlacement(PlacementKind::Main);
     ASSERT_TRUE(main);
     EXPECT_EQ(FormatWindowPlacement(*main), "0,1,-1,-1,-1,-1,-3,0,1770,959");
@@ -140,17 +133,28 @@ TEST_F(SettingsTest, FreshUserGetsEveryDefaultAndNoFileUntilTheFirstWrite)
 
     EXPECT_FALSE(QFile::exists(StoreFile()));
     EXPECT_FALSE(QDir(SettingsFolder()).exists());
-    ASSERT_TRUE(WriteLabelFontSize(14));
+    ASSERT_TRUE(Settings::Label::FontSize.Write(14));
     EXPECT_TRUE(QFile::exists(StoreFile()));
-    EXPECT_EQ(ReadLabelFontSize(), 14);
+    EXPECT_EQ(Settings::Label::FontSize.Read(), 14);
+}
+
+TEST_F(SettingsTest, EveryDeclarationHasAValueOfItsOwn)
+{
+    std::set<std::pair<QString, QString>> seen;
+    for (const auto &setting : Settings::kAll) {
+        const auto [section, name] = KeyOf(setting);
+        EXPECT_TRUE(seen.insert({section.toLower(), name.toLower()}).second) << qPrintable(section + u'/' + name);
+    }
 }
 
 TEST_F(SettingsTest, ValueNamesIgnoreCase)
 {
-    ASSERT_TRUE(WriteCalendarHoliDayColor(0x00FF00));
-    EXPECT_EQ(ReadCalendarHolidayColor(), 0x00FF00);
+    Put("Calendar", "HolidayColor", "7"); // as older stores spelt it
+    EXPECT_EQ(Settings::Calendar::HolidayColor.Read(), 7);
+    ASSERT_TRUE(Settings::Calendar::HolidayColor.Write(0x00FF00));
+    EXPECT_EQ(Settings::Calendar::HolidayColor.Read(), 0x00FF00);
     ASSERT_TRUE(SettingsStore().write(QStringLiteral("calendar"), QStringLiteral("HOLIDAYCOLOR"), "42"));
-    EXPECT_EQ(ReadCalendarHolidayColor(), 42);
+    EXPECT_EQ(Settings::Calendar::HolidayColor.Read(), 42);
     QFile f(StoreFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toLower().count("holidaycolor"), 1); // one value, not two
@@ -158,35 +162,37 @@ TEST_F(SettingsTest, ValueNamesIgnoreCase)
 
 TEST_F(SettingsTest, GettersClampStoredValues)
 {
-    struct Case { const char *section, *name, *stored; int (*get)(); int expected; };
+    namespace S = Settings;
+    struct Case { const IntSetting &setting; const char *stored; int expected; };
     const Case cases[] = {
-        {"MlImage", "KomaH", "0", ReadMlImageKomaH, 2},
-        {"MlImage", "KomaH", "-3", ReadMlImageKomaH, 2},
-        {"MlImage", "KomaH", "25", ReadMlImageKomaH, 20},
-        {"MlImage", "KomaV", "20", ReadMlImageKomaV, 20},
-        {"Env", "ThumbFileSize", "900", ReadEnvThumbFileSize, 4096},
-        {"Env", "ThumbFileSize", "5000", ReadEnvThumbFileSize, 4096},
-        {"Env", "ThumbFileSize", "2048", ReadEnvThumbFileSize, 2048},
-        {"Env", "ThumbFileSize", "1024", ReadEnvThumbFileSize, 1024},
-        {"Exif", "TitleWidth", "5", ReadExifTitleWidth, 29},
-        {"Exif", "TitleWidth", "10", ReadExifTitleWidth, 10},
-        {"Exif", "KoumokuWidth", "9", ReadExifKoumokuWidth, 38},
-        {"Env", "ExifPnlWidth", "229", ReadEnvExifPnlWidth, 230},
-        {"Env", "ExifPnlWidth", "300", ReadEnvExifPnlWidth, 300},
-        {"Env", "ToolPnlWidth", "235", ReadEnvToolPnlWidth, 236},
-        {"Env", "ToolPnlWidth", "237", ReadEnvToolPnlWidth, 237},
-        {"Env", "PnlImageListHeight", "119", ReadEnvPnlImageListHeight, 120},
+        {S::MlImage::KomaH, "0", 2},
+        {S::MlImage::KomaH, "-3", 2},
+        {S::MlImage::KomaH, "25", 20},
+        {S::MlImage::KomaV, "20", 20},
+        {S::MlImage::KomaV, "0", 2},
+        {S::Env::ThumbFileSize, "900", 4096},
+        {S::Env::ThumbFileSize, "5000", 4096},
+        {S::Env::ThumbFileSize, "2048", 2048},
+        {S::Env::ThumbFileSize, "1024", 1024},
+        {S::Exif::TitleWidth, "5", 29},
+        {S::Exif::TitleWidth, "10", 10},
+        {S::Exif::KoumokuWidth, "9", 38},
+        {S::Env::ExifPnlWidth, "229", 230},
+        {S::Env::ExifPnlWidth, "300", 300},
+        {S::Env::ToolPnlWidth, "235", 236},
+        {S::Env::ToolPnlWidth, "237", 237},
+        {S::Env::PnlImageListHeight, "119", 120},
         // not a decimal integer: the default
-        {"Label", "FontSize", "12pt", ReadLabelFontSize, 11},
-        {"Label", "FontSize", "", ReadLabelFontSize, 11},
-        {"Label", "FontSize", "0x10", ReadLabelFontSize, 11},
-        {"Label", "FontSize", "99999999999", ReadLabelFontSize, 11},
-        {"Label", "FontSize", " 13 ", ReadLabelFontSize, 13},
+        {S::Label::FontSize, "12pt", 11},
+        {S::Label::FontSize, "", 11},
+        {S::Label::FontSize, "0x10", 11},
+        {S::Label::FontSize, "99999999999", 11},
+        {S::Label::FontSize, " 13 ", 13},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.name) + "=" + c.stored);
-        Put(c.section, c.name, QString::fromLatin1(c.stored));
-        EXPECT_EQ(c.get(), c.expected);
+        SCOPED_TRACE(std::string(c.setting.name) + "=" + c.stored);
+        Put(c.setting.section, c.setting.name, QString::fromLatin1(c.stored));
+        EXPECT_EQ(c.setting.Read(), c.expected);
     }
 }
 
@@ -196,41 +202,44 @@ TEST_F(SettingsTest, HeightsAreHundredthsOfAMillimetreReadAsWholeMillimetres)
         {"250", "10"}, {"1049", "10"}, {"1050", "10"}, {"1150", "12"}, {"1151", "12"},
         {"12000", "100"}, {"300", "3"}, {"249", "10"}, {"abc", "10"}, {"-500", "10"},
     };
-    for (const auto &[stored, text] : cases) {
-        SCOPED_TRACE(stored);
-        Put("MlImage", "TitleHeight", QString::fromLatin1(stored));
-        EXPECT_EQ(ReadMlImageTitleHeight(), QString::fromLatin1(text));
-        Put("MlImage", "CaptionHeight", QString::fromLatin1(stored));
-        EXPECT_EQ(ReadMlImageCaptionHeight(), QString::fromLatin1(text));
-    }
+    for (const HeightSetting *height : {&Settings::MlImage::TitleHeight, &Settings::MlImage::CaptionHeight})
+        for (const auto &[stored, text] : cases) {
+            SCOPED_TRACE(std::string(height->name) + "=" + stored);
+            Put(height->section, height->name, QString::fromLatin1(stored));
+            EXPECT_EQ(height->Read(), QString::fromLatin1(text));
+        }
     const std::pair<double, const char *> writes[] = {
         {2.5, "1000"}, {150, "10000"}, {12.34, "1234"}, {3, "300"}, {100, "10000"},
     };
     for (const auto &[mm, stored] : writes) {
         SCOPED_TRACE(mm);
-        ASSERT_TRUE(WriteMlImageTitleHeight(mm));
+        ASSERT_TRUE(Settings::MlImage::TitleHeight.Write(mm));
         EXPECT_EQ(Raw("MlImage", "TitleHeight"), QString::fromLatin1(stored));
     }
 }
 
 TEST_F(SettingsTest, SettersClampTheSameWayOrAsTheirRowSays)
 {
-    WriteMlImageKomaH(0);
-    EXPECT_EQ(Raw("MlImage", "KomaH"), "1"); // the setter's own rule
-    EXPECT_EQ(ReadMlImageKomaH(), 1);
-    WriteMlImageKomaV(25);
-    EXPECT_EQ(Raw("MlImage", "KomaV"), "20");
-    WriteEnvThumbFileSize(900);
-    EXPECT_EQ(Raw("Env", "ThumbFileSize"), "4096");
-    WriteExifTitleWidth(5);
-    EXPECT_EQ(Raw("Exif", "TitleWidth"), "29");
-    WriteEnvToolPnlWidth(200);
-    EXPECT_EQ(Raw("Env", "ToolPnlWidth"), "236");
-    WriteEnvKantanDesign(true);
+    namespace S = Settings;
+    struct Case { const IntSetting &setting; int given; const char *stored; };
+    const Case cases[] = {
+        {S::MlImage::KomaH, 0, "1"}, // the setter's own rule: 1, where the getter reads 2
+        {S::MlImage::KomaV, 25, "20"},
+        {S::Env::ThumbFileSize, 900, "4096"},
+        {S::Exif::TitleWidth, 5, "29"},
+        {S::Env::ToolPnlWidth, 200, "236"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting.name);
+        ASSERT_TRUE(c.setting.Write(c.given));
+        EXPECT_EQ(Raw(c.setting.section, c.setting.name), c.stored);
+    }
+    EXPECT_EQ(S::MlImage::KomaH.Read(), 1);
+    S::Env::KantanDesign.Write(true);
     EXPECT_EQ(Raw("Env", "KantanDesign"), "1");
-    WriteExifULine(false);
+    S::Exif::ULine.Write(false);
     EXPECT_EQ(Raw("Exif", "ULine"), "0");
-    WriteCalendarSatColor(0xFF0000);
+    S::Calendar::SatColor.Write(0xFF0000);
     EXPECT_EQ(Raw("Calendar", "SatColor"), "16711680");
 }
 
@@ -240,7 +249,7 @@ TEST_F(SettingsTest, BooleansAreAnyNonZeroInteger)
     for (const auto &[stored, expected] : cases) {
         SCOPED_TRACE(stored);
         Put("Exif", "Title", QString::fromLatin1(stored)); // default true
-        EXPECT_EQ(ReadExifTitle(), expected);
+        EXPECT_EQ(Settings::Exif::Title.Read(), expected);
     }
 }
 
@@ -251,11 +260,11 @@ TEST_F(SettingsTest, StringsSurviveBlanksQuotesAndAnyCharacters)
         QStringLiteral("写真/한국어/😀"), QString(),
     };
     for (const QString &n : names) {
-        ASSERT_TRUE(WriteContactFilmName(n));
-        EXPECT_EQ(ReadContactFilmName(), n);
+        ASSERT_TRUE(Settings::Contact::FilmName.Write(n));
+        EXPECT_EQ(Settings::Contact::FilmName.Read(), n);
     }
     // An empty stored name is a value, not a missing one.
-    EXPECT_EQ(ReadContactFilmName(), QString());
+    EXPECT_EQ(Settings::Contact::FilmName.Read(), QString());
 }
 
 TEST_F(SettingsTest, WindowPlacementNeedsTenIntegers)
@@ -345,29 +354,29 @@ TEST_F(SettingsTest, LensRowsAndMakerGroups)
     EXPECT_EQ(Raw("Lens", "L000"), "AF-S NIKKOR 24-70mm f/2.8G ED");
     EXPECT_EQ(*ReadLensRow(19), QStringLiteral("ＥＦ５０ｍｍ"));
     ASSERT_TRUE(WriteExifMakerGroup(QStringLiteral("CANON"), 2));
-    ASSERT_TRUE(WriteExifMakerName(QStringLiteral("CANON")));
+    ASSERT_TRUE(Settings::Exif::MakerName.Write(QStringLiteral("CANON")));
     bool err = true;
     EXPECT_EQ(ReadExifMakerGroup(QStringLiteral("CANON"), &err), 2);
     EXPECT_FALSE(err);
-    EXPECT_EQ(ReadExifMakerName(), "CANON");
+    EXPECT_EQ(Settings::Exif::MakerName.Read(), "CANON");
 }
 
 TEST_F(SettingsTest, UnreadableStoreGivesDefaultsAndIsNeverOverwritten)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "file permissions do not bind root";
-    ASSERT_TRUE(WriteLabelFontSize(14));
+    ASSERT_TRUE(Settings::Label::FontSize.Write(14));
     ASSERT_TRUE(WriteLensRow(3, QStringLiteral("keep me")));
     QFile f(StoreFile());
     const QByteArray before = [&] { f.open(QIODevice::ReadOnly); QByteArray b = f.readAll(); f.close(); return b; }();
     ASSERT_TRUE(f.setPermissions(QFileDevice::WriteOwner));
 
-    EXPECT_EQ(ReadLabelFontSize(), 11);
+    EXPECT_EQ(Settings::Label::FontSize.Read(), 11);
     EXPECT_FALSE(ReadLensRow(3)); // the lens list shows "ReadError"
     bool err = false;
-    ReadExifMakerName(&err);
+    Settings::Exif::MakerName.Read(&err);
     EXPECT_TRUE(err);
-    EXPECT_FALSE(WriteLabelFontSize(20)); // would lose every other value
+    EXPECT_FALSE(Settings::Label::FontSize.Write(20)); // would lose every other value
 
     ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     f.open(QIODevice::ReadOnly);
@@ -380,8 +389,8 @@ TEST_F(SettingsTest, UnwritableFolderFailsTheSetter)
         GTEST_SKIP() << "file permissions do not bind root";
     ASSERT_TRUE(QDir().mkpath(home_.path() + "/config"));
     QFile::setPermissions(home_.path() + "/config", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(WriteLabelFontSize(20));
-    EXPECT_EQ(ReadLabelFontSize(), 11);
+    EXPECT_FALSE(Settings::Label::FontSize.Write(20));
+    EXPECT_EQ(Settings::Label::FontSize.Read(), 11);
     QFile::setPermissions(home_.path() + "/config",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -390,7 +399,7 @@ TEST_F(SettingsTest, DefaultFontNameIsTheCatalogueTextUnlessRemembered)
 {
     EXPECT_EQ(DefaultFontName(), QStringLiteral("ＭＳ Ｐゴシック"));
     RememberDefaultFontName(QStringLiteral("IPAPGothic"));
-    EXPECT_EQ(ReadLabelFontName(), "IPAPGothic");
-    WriteLabelFontName(QStringLiteral("IPAMincho"));
-    EXPECT_EQ(ReadLabelFontName(), "IPAMincho");
+    EXPECT_EQ(Settings::Label::FontName.Read(), "IPAPGothic");
+    Settings::Label::FontName.Write(QStringLiteral("IPAMincho"));
+    EXPECT_EQ(Settings::Label::FontName.Read(), "IPAMincho");
 }
