@@ -1,6 +1,7 @@
 #include "core/DeviceMode.h"
 #include "core/ExifKeys.h"
 #include "core/LayoutFile.h"
+#include "core/editing/ElementClipboard.h"
 #include "platform/Cp932.h"
 #include "platform/Scramble.h"
 
@@ -694,4 +695,16 @@ TEST(LayoutFile, DefaultsOfMissingKeysMatchTheGoldenFile)
     ASSERT_TRUE(lay) << err.code.toStdString();
     const QByteArray body = WriteLayoutBody(*lay, Ctx(), nullptr).toBytes();
     EXPECT_EQ(Golden("golden_defaults.ini", body).toStdString(), body.toStdString());
+}
+
+TEST(LayoutFile, ClipboardCopiesOfEveryKindWriteTheSameBody)
+{
+    // The copy walks the same rows as the writer: a page of deep copies
+    // writes the golden body too.
+    auto page = GoldenPage();
+    TLayout copies;
+    for (const auto &child : page->DesignBase.Children())
+        copies.DesignBase.AddChild(CloneElement(*child));
+    const QByteArray body = WriteLayoutBody(copies, Ctx(), nullptr).toBytes();
+    EXPECT_EQ(Golden("golden_every_kind.ini", body).toStdString(), body.toStdString());
 }
