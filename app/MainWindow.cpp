@@ -818,7 +818,7 @@ LayoutContext TFrmMokuranta::Context() const
     ctx.design = engine_->Metrics();
     ctx.designSize = layout_->DesignBase.Bounds.size();
     ctx.programDir = ProgramFolder();
-    ctx.defaults.fontName = DefaultFontName();
+    ctx.defaultFontName = DefaultFontName();
     const PageBounds page = surface_->Page();
     const int screenDpi = screenDpi_, scale = designScale_;
     const DesignMetrics metrics = engine_->Metrics();

@@ -1,8 +1,8 @@
 #include "core/DeviceMode.h"
 
+#include "core/LittleEndian.h"
 #include "platform/Cp932.h"
 
-#include <QtEndian>
 
 namespace moku {
 namespace {
@@ -25,11 +25,6 @@ QString GetText(const QByteArray &in, int offset, int size)
     return FromCp932(b);
 }
 
-void Put16(QByteArray &out, int offset, int v) { qToLittleEndian<qint16>(static_cast<qint16>(v), out.data() + offset); }
-void Put32(QByteArray &out, int offset, int v) { qToLittleEndian<qint32>(v, out.data() + offset); }
-int Get16(const QByteArray &in, int offset) { return qFromLittleEndian<qint16>(in.constData() + offset); }
-int Get32(const QByteArray &in, int offset) { return qFromLittleEndian<qint32>(in.constData() + offset); }
-
 } // namespace
 
 // Layout: 0 name[32] | 32 "MKDM" | 36 version | 38 orientation | 40 paper size
@@ -39,13 +34,13 @@ QByteArray EncodeDeviceMode(const DeviceModeRec &rec)
     QByteArray out(kDeviceModeSize, '\0');
     PutText(out, 0, 32, rec.deviceName);
     out.replace(32, 4, kMagic, 4);
-    Put16(out, 36, 1);
-    Put16(out, 38, rec.orientation);
-    Put16(out, 40, rec.paperSize);
-    Put32(out, 42, rec.paperLength);
-    Put32(out, 46, rec.paperWidth);
-    Put16(out, 50, rec.dpiX);
-    Put16(out, 52, rec.dpiY);
+    PutLE16(out, 36, 1);
+    PutLE16(out, 38, rec.orientation);
+    PutLE16(out, 40, rec.paperSize);
+    PutLE32(out, 42, rec.paperLength);
+    PutLE32(out, 46, rec.paperWidth);
+    PutLE16(out, 50, rec.dpiX);
+    PutLE16(out, 52, rec.dpiY);
     PutText(out, 54, 64, rec.formName);
     return out;
 }
@@ -63,12 +58,12 @@ std::optional<DeviceModeRec> DecodeDeviceMode(const QByteArray &block)
         return std::nullopt;
     DeviceModeRec r;
     r.deviceName = GetText(block, 0, 32);
-    r.orientation = Get16(block, 38);
-    r.paperSize = Get16(block, 40);
-    r.paperLength = Get32(block, 42);
-    r.paperWidth = Get32(block, 46);
-    r.dpiX = Get16(block, 50);
-    r.dpiY = Get16(block, 52);
+    r.orientation = GetLE16(block, 38);
+    r.paperSize = GetLE16(block, 40);
+    r.paperLength = GetLE32(block, 42);
+    r.paperWidth = GetLE32(block, 46);
+    r.dpiX = GetLE16(block, 50);
+    r.dpiY = GetLE16(block, 52);
     r.formName = GetText(block, 54, 64);
     return r;
 }

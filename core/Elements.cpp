@@ -40,44 +40,7 @@ void TImageWW::SetWorkingCopy(IKHandle image)
     hImage = image;
 }
 
-std::unique_ptr<TControl> CreateElement(int ctlNo)
-{
-    std::unique_ptr<TControl> el;
-    switch (FreeKind(ctlNo)) {
-    case kPicture: el = std::make_unique<TImageWW>(); break;
-    case kLabel: el = std::make_unique<TLabelNW>(); break;
-    case kCalendar: el = std::make_unique<TImageNW>(); break;
-    case kBox: {
-        auto box = std::make_unique<TImageNW>();
-        box->CBoxType = 1;
-        el = std::move(box);
-        break;
-    }
-    case kLineYoko: el = std::make_unique<TLineNW>(); break;
-    case kLineTate: {
-        auto line = std::make_unique<TLineNW>();
-        line->Yoko = false;
-        el = std::move(line);
-        break;
-    }
-    case kPanel: el = std::make_unique<TPaintBoxWW>(); break;
-    default:
-        if (ctlNo == kMlImage)
-            el = std::make_unique<TMlImageWW>();
-        else if (ctlNo == kContact)
-            el = std::make_unique<TContactWW>();
-        else if (ctlNo == kPhoto)
-            el = std::make_unique<TPhoto>();
-        else if (IsKomaPartKind(ctlNo))
-            el = std::make_unique<TMlKomaBaseWW>();
-        else if (ctlNo == kMlTitleLabel || ctlNo == kMlCaptionLabel || ctlNo == kPhotoCaptionLabel)
-            el = std::make_unique<TLabelNW>();
-        break;
-    }
-    if (el)
-        el->CtlNo = ctlNo;
-    return el;
-}
+// CreateElement lives with the kind registry (ElementKinds.cpp).
 
 int KindOf(const TControl *c) { return c ? c->CtlNo : 0; }
 

@@ -1,6 +1,7 @@
 #include "core/LayoutFile.h"
 
-#include "core/ExifKeys.h"
+#include "core/ElementKinds.h"
+#include "core/LittleEndian.h"
 #include "platform/Cp932.h"
 #include "platform/SafeFile.h"
 #include "platform/Scramble.h"
@@ -10,21 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QStorageInfo>
-#include <QtEndian>
 
 namespace moku {
 namespace {
 
 const char kMagic[] = "\x08Kobalter";
-const QString kDesignCtl = QStringLiteral("DesignCtl");
 const QString kHead = QStringLiteral("Head");
-
-void Put16(QByteArray &b, int off, int v) { qToLittleEndian<qint16>(static_cast<qint16>(v), b.data() + off); }
-void Put32(QByteArray &b, int off, qint64 v) { qToLittleEndian<qint32>(static_cast<qint32>(v), b.data() + off); }
-int GetU16(const QByteArray &b, int off) { return qFromLittleEndian<quint16>(b.constData() + off); }
-int GetS16(const QByteArray &b, int off) { return qFromLittleEndian<qint16>(b.constData() + off); }
-qint64 GetS32(const QByteArray &b, int off) { return qFromLittleEndian<qint32>(b.constData() + off); }
 
 // A short string: length byte, then up to max bytes of cp932, never cutting a
 // double-byte character in half.
@@ -33,6 +25,8 @@ QByteArray ShortString(const QString &s, int max)
     const QByteArray b = ToCp932Prefix(s, max);
     return char(b.size()) + b;
 }
+
+KeyContext KeysOf(const LayoutContext &ctx) { return {ctx.programDir, ctx.defaultFontName}; }
 
 } // namespace
 
@@ -48,8 +42,8 @@ LayoutSniff SniffLayout(const QByteArray &first)
     if (first.size() < 20 || !first.startsWith(QByteArray(kMagic, 9)))
         return s;
     s.kind = LayoutKind::Container;
-    s.version = GetU16(first, 16);
-    s.type = GetS16(first, 18);
+    s.version = GetLEU16(first, 16);
+    s.type = GetLE16(first, 18);
     return s;
 }
 
@@ -57,22 +51,22 @@ QByteArray EncodeLayoutHeader(const LayoutHeader &h)
 {
     QByteArray b(kLayoutHeaderSize, '\0');
     b.replace(0, 9, QByteArray(kMagic, 9));
-    Put16(b, 16, h.version);
-    Put16(b, 18, h.type);
-    Put16(b, 20, kDeviceModeOffset);
-    Put16(b, 22, h.deviceModeSize);
-    Put32(b, 24, h.pagePictureSize);
+    PutLE16(b, 16, h.version);
+    PutLE16(b, 18, h.type);
+    PutLE16(b, 20, kDeviceModeOffset);
+    PutLE16(b, 22, h.deviceModeSize);
+    PutLE32(b, 24, h.pagePictureSize);
     const QByteArray form = ShortString(h.formName, 50);
     b.replace(28, form.size(), form);
-    Put32(b, 80, h.backColor);
-    Put16(b, 84, h.zoom);
-    Put16(b, 86, h.orientation);
-    Put16(b, 88, h.paperSize);
-    Put32(b, 92, h.paperWidth);
-    Put32(b, 96, h.paperLength);
+    PutLE32(b, 80, h.backColor);
+    PutLE16(b, 84, h.zoom);
+    PutLE16(b, 86, h.orientation);
+    PutLE16(b, 88, h.paperSize);
+    PutLE32(b, 92, h.paperWidth);
+    PutLE32(b, 96, h.paperLength);
     b[100] = h.contactRotate ? char(0xFF) : char(0);
-    Put16(b, 102, 1);
-    Put32(b, 104, h.bodySize);
+    PutLE16(b, 102, 1);
+    PutLE32(b, 104, h.bodySize);
     return b;
 }
 
@@ -80,20 +74,20 @@ bool DecodeLayoutHeader(const QByteArray &b, LayoutHeader &h)
 {
     if (b.size() < kLayoutHeaderSize || !b.startsWith(QByteArray(kMagic, 9)))
         return false;
-    h.version = GetU16(b, 16);
-    h.type = GetS16(b, 18);
-    h.deviceModeSize = GetU16(b, 22);
-    h.pagePictureSize = GetS32(b, 24);
+    h.version = GetLEU16(b, 16);
+    h.type = GetLE16(b, 18);
+    h.deviceModeSize = GetLEU16(b, 22);
+    h.pagePictureSize = GetLE32(b, 24);
     const int formLen = std::min<int>(static_cast<unsigned char>(b[28]), 50);
     h.formName = FromCp932(b.mid(29, formLen));
-    h.backColor = static_cast<int>(GetS32(b, 80));
-    h.zoom = GetS16(b, 84);
-    h.orientation = GetS16(b, 86);
-    h.paperSize = GetS16(b, 88);
-    h.paperWidth = static_cast<int>(GetS32(b, 92));
-    h.paperLength = static_cast<int>(GetS32(b, 96));
+    h.backColor = static_cast<int>(GetLE32(b, 80));
+    h.zoom = GetLE16(b, 84);
+    h.orientation = GetLE16(b, 86);
+    h.paperSize = GetLE16(b, 88);
+    h.paperWidth = static_cast<int>(GetLE32(b, 92));
+    h.paperLength = static_cast<int>(GetLE32(b, 96));
     h.contactRotate = static_cast<unsigned char>(b[100]) != 0;
-    h.bodySize = GetS32(b, 104);
+    h.bodySize = GetLE32(b, 104);
     return true;
 }
 
@@ -128,280 +122,18 @@ QString DecodeCaption(const QString &stored, bool exifItem)
     return out;
 }
 
-// ---- paths ------------------------------------------------------------------
-
-namespace {
-
-QString StoredPicturePath(const QString &file, const QString &programDir)
-{
-    if (file.isEmpty() || programDir.isEmpty())
-        return file;
-    // A file on another file system keeps its full path, as a file on another
-    // drive does; everything else is relative to the program folder.
-    const QStorageInfo a(QFileInfo(file).absolutePath()), b(programDir);
-    if (a.isValid() && b.isValid() && a.rootPath() != b.rootPath())
-        return file;
-    return QDir(programDir).relativeFilePath(file);
-}
-
-QString ExpandPicturePath(QString stored, const QString &programDir)
-{
-    if (stored.isEmpty())
-        return stored;
-    stored.replace(u'\\', u'/'); // files made on Windows
-    if (QDir::isAbsolutePath(stored) || programDir.isEmpty() ||
-        (stored.size() > 1 && stored[1] == u':'))
-        return stored;
-    return QDir::cleanPath(QDir(programDir).filePath(stored));
-}
-
-} // namespace
-
 // ---- writing the body -------------------------------------------------------
 
 namespace {
 
-class BodyWriter {
-public:
-    BodyWriter(IniFile &ini, const LayoutContext &ctx) : ini_(ini), ctx_(ctx) {}
-
-    void Element(const TControl &el)
-    {
-        sec_ = el.Name;
-        Common(el);
-        const int k = el.CtlNo;
-        if (auto *p = dynamic_cast<const TImageWW *>(&el))
-            Picture(*p);
-        else if (auto *l = dynamic_cast<const TCustomLabelNW *>(&el))
-            Label(*l);
-        else if (auto *l = dynamic_cast<const TLineNW *>(&el))
-            Line(*l);
-        else if (auto *c = dynamic_cast<const TImageNW *>(&el))
-            c->CBoxType == 1 ? Box(*c) : Calendar(*c);
-        else if (auto *g = dynamic_cast<const TMlImageWW *>(&el))
-            Grid(*g);
-        else if (auto *c = dynamic_cast<const TContactWW *>(&el))
-            Contact(*c);
-        else if (auto *ph = dynamic_cast<const TPhoto *>(&el))
-            Photo(*ph);
-        else if (auto *part = dynamic_cast<const TMlKomaBaseWW *>(&el))
-            Part(*part, k);
-        else if (auto *panel = dynamic_cast<const TPaintBoxWW *>(&el))
-            I("Color", panel->Color);
-    }
-
-private:
-    void S(const char *key, const QString &v) { ini_.writeString(sec_, QLatin1String(key), v); }
-    void I(const char *key, long long v) { ini_.writeInteger(sec_, QLatin1String(key), v); }
-    void B(const char *key, bool v) { ini_.writeBool(sec_, QLatin1String(key), v); }
-    void F(const char *key, double v) { ini_.writeFloat(sec_, QLatin1String(key), v); }
-
-    void Common(const TControl &el)
-    {
-        I("CtlNo", el.CtlNo);
-        // The element's millimetres are the master geometry; writing them
-        // (not values re-derived from screen pixels) keeps typed sizes exact.
-        F("Left", el.LeftMiri);
-        F("Top", el.TopMiri);
-        F("Width", el.WidthMiri);
-        F("Height", el.HeightMiri);
-        const TControlWW *parent = el.Parent();
-        S("Parent", !parent || dynamic_cast<const TDesignBase *>(parent) ? kDesignCtl : parent->Name);
-        B("Print", el.PrintFlg);
-        B("Template", el.Template);
-        B("CanMove", el.CanMoveFlg);
-        B("TateVisible", el.TateVisible);
-        B("YokoVisible", el.YokoVisible);
-        B("Shadow", el.Shadow);
-        if (StoresKomaNo(el.CtlNo))
-            I("KomaNo", el.KomaNo);
-    }
-
-    void Grid(const TMlImageWW &g)
-    {
-        B("KousiFlg", g.KousiFlg);
-        F("KousiMiri", g.KousiMiri);
-        I("KousiColor", g.KousiColor);
-        I("ImageSetMuki", g.ImageSetMuki);
-        I("ImageHCnt", g.ImageHCnt);
-        I("ImageVCnt", g.ImageVCnt);
-        I("MlColor", g.MlColor);
-        I("RenCnt", g.RenCnt);
-        I("KomaColor", g.KomaColor);
-        F("ImageWidthMiri", g.ImageWidthMiri);
-        F("ImageHeightMiri", g.ImageHeightMiri);
-        B("KomaWakuFlg", g.KomaWakuFlg);
-        F("KomaWakuMiri", g.KomaWakuMiri);
-        I("KomaWakuColor", g.KomaWakuColor);
-        B("TitleFlg", g.TitleFlg);
-        F("TitleMiri", g.TitleMiri);
-        B("TitleWakuFlg", g.TitleWakuFlg);
-        I("TitleIchi", g.TitleIchi);
-        I("TitleColor", g.TitleColor);
-        B("CaptionFlg", g.CaptionFlg);
-        F("CaptionMiri", g.CaptionMiri);
-        I("CaptionIchi", g.CaptionIchi);
-        I("CaptionColor", g.CaptionColor);
-    }
-
-    void Part(const TMlKomaBaseWW &p, int k)
-    {
-        I("KomaColor", p.KomaColor);
-        if (k == kMlCaption || k == kMlKoma || k == kMlKomaImage || k == kMlGutterH || k == kMlGutterV) {
-            I("Gyou", p.Gyou);
-            I("Retu", p.Retu);
-            I("RenNo", p.RenNo);
-            I("RenNo2", p.RenNo2);
-            I("HCount", p.HCount);
-            I("VCount", p.VCount);
-            B("LTControl", p.LTControl);
-        }
-        if (k == kContactKoma) {
-            I("Aspect", p.Aspect);
-            F("Aspect2", p.Aspect2);
-        }
-    }
-
-    void Contact(const TContactWW &c)
-    {
-        I("FilmType", c.FilmType);
-        I("KomaCnt", c.KomaCnt);
-        I("BaseColor", c.BaseColor);
-        I("WakuColor", c.WakuColor);
-        S("FilmName", c.FilmName);
-        I("KomaColor", c.KomaColor);
-        S("FontName", c.FontName);
-        I("FontColor", c.FontColor);
-        I("InjiMode", c.InjiMode);
-        B("KomaWakuPrint", c.KomaWakuPrint);
-        B("KomaKankaku", c.KomaKankaku);
-        I("StartKomaNo", c.StartKomaNo);
-        I("StartParfolationNo", c.StartParfolationNo);
-    }
-
-    void Photo(const TPhoto &p)
-    {
-        F("KomaWidthMiri", p.KomaWidthMiri);
-        F("KomaHeightMiri", p.KomaHeightMiri);
-        F("KomaRatio", p.KomaRatio);
-        B("FuchiFlg", p.FuchiFlg);
-        F("FuchiTopMiri", p.FuchiTopMiri);
-        F("FuchiBottomMiri", p.FuchiBottomMiri);
-        F("FuchiRightMiri", p.FuchiRightMiri);
-        F("FuchiLeftMiri", p.FuchiLeftMiri);
-        I("FuchiColor", p.FuchiColor);
-        B("CaptionFlg", p.CaptionFlg);
-        F("CaptionMiri", p.CaptionMiri);
-        I("CaptionIchi", p.CaptionIchi);
-        B("CaptionFuchiFlg", p.CaptionFuchiFlg);
-        I("CaptionColor", p.CaptionColor);
-    }
-
-    void Picture(const TImageWW &p)
-    {
-        S("FileName", StoredPicturePath(p.FileName, ctx_.programDir));
-        I("Rotate", p.Rotate);
-        B("TurnX", p.TurnX);
-        B("TurnY", p.TurnY);
-        S("MAKERNM", p.MAKERNM);
-        S("LAYOUTTYPE", p.LAYOUTTYPE);
-        for (const char *key : kExifLayoutKeys) {
-            const auto it = p.Exif.find(QLatin1String(key));
-            const QString v = it == p.Exif.end() ? QString() : it->second;
-            if (qstrcmp(key, "GPS_ALTREF") == 0)
-                I(key, v.toInt());
-            else
-                S(key, v);
-        }
-        if (p.MAKERNM == QLatin1String("NIKON")) {
-            S("ExifTitle_RT_MD", p.ExifTitle_RT_MD);
-            S("EXIFTYPE", p.EXIFTYPE);
-        } else if (p.MAKERNM == QLatin1String("CANON")) {
-            S("ExifTitle_PICTSTYLE_4", p.ExifTitle_PICTSTYLE_4);
-            S("ExifTitle_PICTSTYLE_5", p.ExifTitle_PICTSTYLE_5);
-        }
-    }
-
-    void Calendar(const TImageNW &c)
-    {
-        I("CalendarType", c.CalendarType);
-        I("BoxType", c.BoxType);
-        B("YearFlg", c.YearFlg);
-        I("MonthIchi", c.MonthIchi);
-        B("English", c.English);
-        I("Months", c.Months);
-        I("Shift", c.Shift);
-        I("FontYearColor", c.FontYearColor);
-        I("FontMonthColor", c.FontMonthColor);
-        I("FontDayColor", c.FontDayColor);
-        I("FontSunColor", c.FontSunColor);
-        I("FontSatColor", c.FontSatColor);
-        I("FontHolidayColor", c.FontHolidayColor);
-        I("FontKinenbiColor", c.FontKinenbiColor);
-        S("YearFontName", c.YearFontName);
-        S("MonthFontName", c.MonthFontName);
-        S("DayFontName", c.DayFontName);
-    }
-
-    void Box(const TImageNW &c)
-    {
-        I("LineWidth", c.LineWidth);
-        I("LineColor", c.LineColor);
-        I("PenStyle", c.PenStyle);
-    }
-
-    void Line(const TLineNW &l)
-    {
-        B("Yoko", l.Yoko);
-        I("LineWidth", l.LineWidth);
-        I("LineColor", l.LineColor);
-        I("PenStyle", l.PenStyle);
-        S("ImageCtlNM", l.ImageCtlName);
-    }
-
-    void Label(const TCustomLabelNW &l)
-    {
-        S("Caption", EncodeCaption(l.Caption));
-        S("KM_NM", QString());
-        B("HD_KBN", false);
-        B("Transparent", l.Transparent);
-        I("BackColor", l.BackColor);
-        S("FontName", l.FontName);
-        I("FontColor", l.FontColor);
-        I("FSize", l.FSize);
-        B("fsBold", l.fsBold);
-        B("fsItalic", l.fsItalic);
-        B("fsUnderline", l.UnderLine);
-        I("UnderlineColor", l.UnderlineColor);
-        B("fsStrikeOut", l.fsStrikeOut);
-        B("WordWrap", l.WordWrap);
-        I("Layout", l.Layout);
-        I("Alignment", l.Alignment);
-        B("Yoko", l.TateYokoKbn);
-        I("Gyoukan", l.Gyoukan);
-        B("Edit", l.EditKbn);
-        I("Length", l.MaxLength);
-        I("ItemCord", l.ItemCord);
-        I("Format", l.Format);
-        S("ImageCtlNM", l.ImageCtlName);
-        S("ExifItem", l.ExifItem);
-        B("ExifTitle", l.ExifTitle);
-        S("ExifCtlNM", l.ExifCtlNM);
-    }
-
-    IniFile &ini_;
-    const LayoutContext &ctx_;
-    QString sec_;
-};
-
-void WriteTree(BodyWriter &w, const TControlWW &parent, QStringList *pictures)
+void WriteTree(IniFile &ini, const KeyContext &kc, const TControlWW &parent, QStringList *pictures)
 {
     for (const auto &child : parent.Children()) {
-        w.Element(*child);
+        WriteElementKeys(*child, ini, child->Name, kc);
         if (auto *pic = dynamic_cast<const TImageWW *>(child.get()); pic && pic->HasDisplayImage() && pictures)
             *pictures << pic->Name;
         if (child->IsWindowed())
-            WriteTree(w, static_cast<const TControlWW &>(*child), pictures);
+            WriteTree(ini, kc, static_cast<const TControlWW &>(*child), pictures);
     }
 }
 
@@ -423,9 +155,8 @@ QByteArray PictureRecordJpeg(const TImageWW &p)
 IniFile WriteLayoutBody(const TLayout &layout, const LayoutContext &ctx, QStringList *pictureRecords)
 {
     IniFile ini;
-    BodyWriter w(ini, ctx);
     QStringList pictures;
-    WriteTree(w, layout.DesignBase, &pictures);
+    WriteTree(ini, KeysOf(ctx), layout.DesignBase, &pictures);
     ini.writeInteger(kHead, QStringLiteral("ThumbCnt"), pictures.size());
     if (pictureRecords)
         *pictureRecords = pictures;
@@ -466,7 +197,7 @@ QByteArray WriteLayoutBytes(const TLayout &layout, const LayoutContext &ctx)
         const QByteArray n = name.left(11).toLatin1();
         rec[0] = char(n.size());
         rec.replace(1, n.size(), n);
-        Put32(rec, 12, jpeg.size());
+        PutLE32(rec, 12, jpeg.size());
         out.append(rec);
         out.append(jpeg);
     }
@@ -517,52 +248,36 @@ namespace {
 class BodyReader {
 public:
     BodyReader(const IniFile &ini, TLayout &layout, const LayoutContext &ctx)
-        : ini_(ini), layout_(layout), ctx_(ctx)
+        : ini_(ini), layout_(layout), ctx_(ctx), keys_(KeysOf(ctx))
     {
     }
 
     TControl *Section(const QString &rawName)
     {
         sec_ = rawName;
-        const int kind = ini_.readInteger(sec_, QStringLiteral("CtlNo"), 0);
-        if (!IsKnownKind(kind))
-            return nullptr;
+        const int kind = I(kKeyCtlNo, 0);
         const QString name = WidenName(rawName);
         if (FindByName(layout_.DesignBase, name))
             return nullptr; // a repeated section: names are unique on a page
-        std::unique_ptr<TControl> owned = CreateElement(kind);
-        // Calendar and box share a reader; older files mark boxes by a key.
-        if (auto *c = dynamic_cast<TImageNW *>(owned.get());
-            c && ini_.readInteger(sec_, QStringLiteral("BoxControlType"), 0) == 1)
-            c->CBoxType = 1;
+        std::unique_ptr<TControl> owned = ReadElementKeys(kind, ini_, sec_, keys_);
+        if (!owned)
+            return nullptr; // not a kind of element
         TControl &el = *owned;
         el.Name = name;
-        if (auto *line = dynamic_cast<TLineNW *>(&el))
-            line->Yoko = B("Yoko", line->Yoko); // the kind decides when the key is missing
         layout_.Counter.RaiseTo(name);
 
-        el.PrintFlg = B("Print", true);
-        el.Template = B("Template", false);
-        el.CanMoveFlg = B("CanMove", true);
-        el.TateVisible = B("TateVisible", true);
-        el.YokoVisible = B("YokoVisible", true);
-        el.Shadow = B("Shadow", false);
-
         TControlWW *parent = &layout_.DesignBase;
-        const QString parentName = WidenName(S("Parent", QStringLiteral("DesignBase")));
+        const QString parentName = WidenName(ini_.readString(sec_, QLatin1String(kKeyParent), QStringLiteral("DesignBase")));
         if (TControl *p = FindByName(layout_.DesignBase, parentName); p && p->IsWindowed())
             parent = static_cast<TControlWW *>(p);
-        TControl *placed = parent->AddChild(std::move(owned));
-        const bool top = parent == &layout_.DesignBase;
-        if (top)
-            placed->Visible = VisibleIn(*placed, layout_.Paper.Orientation);
-
-        Geometry(*placed, *parent);
-        Own(*placed);
+        parent->AddChild(std::move(owned));
+        if (parent == &layout_.DesignBase)
+            el.Visible = VisibleIn(el, layout_.Paper.Orientation);
+        Geometry(el, *parent);
 
         // Container membership comes from the parent.
         el.MlImageOya = ContainerOf(parent == &layout_.DesignBase ? nullptr : parent);
-        el.KomaNo = ini_.readInteger(sec_, QStringLiteral("KomaNo"), 0);
+        el.KomaNo = I(kKeyKomaNo, 0);
         if (el.CtlNo >= 2 && el.CtlNo <= 7 && InPhotoRange(parent->CtlNo)) {
             el.CtlNo += kInPhotoOffset;
             el.KomaNo = parent->KomaNo;
@@ -577,12 +292,7 @@ public:
     }
 
 private:
-    QString S(const char *key, const QString &def = {}) const
-    {
-        return ini_.readString(sec_, QLatin1String(key), def);
-    }
     int I(const char *key, int def) const { return ini_.readInteger(sec_, QLatin1String(key), def); }
-    bool B(const char *key, bool def) const { return ini_.readBool(sec_, QLatin1String(key), def); }
     double F(const char *key, double def) const { return ini_.readFloat(sec_, QLatin1String(key), def); }
 
     void Geometry(TControl &el, const TControlWW &parent)
@@ -598,172 +308,23 @@ private:
             defW = ps.width() - 10;
             defH = ps.height() / 7;
         }
-        el.LeftMiri = F("Left", defL);
-        el.TopMiri = F("Top", defT);
+        el.LeftMiri = F(kKeyLeft, defL);
+        el.TopMiri = F(kKeyTop, defT);
         if (auto *line = dynamic_cast<TLineNW *>(&el)) {
             if (line->Yoko)
-                el.WidthMiri = F("Width", defW);
+                el.WidthMiri = F(kKeyWidth, defW);
             else
-                el.HeightMiri = F("Height", defH);
+                el.HeightMiri = F(kKeyHeight, defH);
             return;
         }
-        el.WidthMiri = F("Width", defW);
-        el.HeightMiri = F("Height", defH);
-    }
-
-    void Own(TControl &el)
-    {
-        const ElementDefaults &d = ctx_.defaults;
-        if (auto *p = dynamic_cast<TImageWW *>(&el)) {
-            p->FileName = ExpandPicturePath(S("FileName"), ctx_.programDir);
-            p->Rotate = I("Rotate", 0);
-            p->TurnX = B("TurnX", false);
-            p->TurnY = B("TurnY", false);
-            p->MAKERNM = S("MAKERNM", QStringLiteral("OTHERS"));
-            p->LAYOUTTYPE = S("LAYOUTTYPE", QStringLiteral("OTHERS"));
-            for (const char *key : kExifLayoutKeys)
-                p->Exif[QLatin1String(key)] = qstrcmp(key, "GPS_ALTREF") == 0
-                                                  ? QString::number(I(key, 0))
-                                                  : S(key);
-            if (p->MAKERNM == QLatin1String("NIKON")) {
-                p->ExifTitle_RT_MD = S("ExifTitle_RT_MD");
-                p->EXIFTYPE = S("EXIFTYPE");
-            } else if (p->MAKERNM == QLatin1String("CANON")) {
-                p->ExifTitle_PICTSTYLE_4 = S("ExifTitle_PICTSTYLE_4");
-                p->ExifTitle_PICTSTYLE_5 = S("ExifTitle_PICTSTYLE_5");
-            }
-        } else if (auto *l = dynamic_cast<TCustomLabelNW *>(&el)) {
-            l->ExifItem = S("ExifItem");
-            l->Caption = DecodeCaption(S("Caption", QStringLiteral("キャプション")), !l->ExifItem.isEmpty());
-            l->Transparent = B("Transparent", true);
-            l->BackColor = I("BackColor", 16777215);
-            l->FontName = S("FontName", QStringLiteral("ＭＳ Ｐゴシック"));
-            l->FontColor = I("FontColor", 0);
-            l->FSize = I("FSize", 10);
-            l->fsBold = B("fsBold", false);
-            l->fsItalic = B("fsItalic", false);
-            l->UnderLine = B("fsUnderline", false);
-            l->UnderlineColor = I("UnderlineColor", 0);
-            l->fsStrikeOut = B("fsStrikeOut", false);
-            l->WordWrap = B("WordWrap", false);
-            l->Layout = I("Layout", 1);
-            l->Alignment = I("Alignment", 2);
-            l->TateYokoKbn = B("Yoko", true);
-            l->Gyoukan = I("Gyoukan", 0);
-            l->EditKbn = B("Edit", true);
-            l->MaxLength = I("Length", 255);
-            l->ImageCtlName = S("ImageCtlNM");
-            l->ExifTitle = B("ExifTitle", true);
-            l->ExifCtlNM = S("ExifCtlNM");
-        } else if (auto *l = dynamic_cast<TLineNW *>(&el)) {
-            l->LineWidth = I("LineWidth", 1);
-            l->LineColor = I("LineColor", 0);
-            l->PenStyle = I("PenStyle", 0);
-            if (l->PenStyle < 0 || l->PenStyle > 6)
-                l->PenStyle = 0; // unknown styles draw solid
-            l->ImageCtlName = S("ImageCtlNM");
-        } else if (auto *c = dynamic_cast<TImageNW *>(&el)) {
-            if (c->CBoxType == 1) {
-                c->LineWidth = I("LineWidth", 1);
-                c->LineColor = I("LineColor", 0);
-                c->PenStyle = I("PenStyle", 0);
-                if (c->PenStyle < 0 || c->PenStyle > 6)
-                    c->PenStyle = 0;
-            } else {
-                c->CalendarType = I("CalendarType", d.calendarType);
-                c->BoxType = I("BoxType", d.calendarBoxType);
-                c->YearFlg = B("YearFlg", d.calendarYearFlg);
-                c->MonthIchi = I("MonthIchi", d.calendarMonthIchi);
-                c->English = B("English", d.calendarEnglish);
-                c->Months = I("Months", d.calendarMonths);
-                c->Shift = I("Shift", 0);
-                c->FontYearColor = I("FontYearColor", d.yearColor);
-                c->FontMonthColor = I("FontMonthColor", d.monthColor);
-                c->FontDayColor = I("FontDayColor", d.dayColor);
-                c->FontSunColor = I("FontSunColor", d.sunColor);
-                c->FontSatColor = I("FontSatColor", d.satColor);
-                c->FontHolidayColor = I("FontHolidayColor", d.holidayColor);
-                c->FontKinenbiColor = I("FontKinenbiColor", d.kinenbiColor);
-                c->YearFontName = S("YearFontName", d.yearFontName);
-                c->MonthFontName = S("MonthFontName", d.monthFontName);
-                c->DayFontName = S("DayFontName", d.dayFontName);
-            }
-        } else if (auto *g = dynamic_cast<TMlImageWW *>(&el)) {
-            g->KousiFlg = B("KousiFlg", true);
-            g->KousiMiri = F("KousiMiri", 1);
-            g->KousiColor = I("KousiColor", g->Color);
-            g->ImageSetMuki = I("ImageSetMuki", 0);
-            g->ImageHCnt = I("ImageHCnt", 2);
-            g->ImageVCnt = I("ImageVCnt", 2);
-            g->MlColor = I("MlColor", 0);
-            g->RenCnt = I("RenCnt", 0);
-            g->KomaColor = I("KomaColor", 16777215);
-            g->ImageWidthMiri = F("ImageWidthMiri", 10);
-            g->ImageHeightMiri = F("ImageHeightMiri", 10);
-            g->KomaWakuFlg = B("KomaWakuFlg", false);
-            g->KomaWakuMiri = F("KomaWakuMiri", 1);
-            g->KomaWakuColor = I("KomaWakuColor", g->Color);
-            g->TitleFlg = B("TitleFlg", true);
-            g->TitleMiri = F("TitleMiri", 10);
-            g->TitleWakuFlg = B("TitleWakuFlg", true);
-            g->TitleIchi = I("TitleIchi", 0);
-            g->TitleColor = I("TitleColor", 0);
-            g->CaptionFlg = B("CaptionFlg", true);
-            g->CaptionMiri = F("CaptionMiri", 10);
-            g->CaptionIchi = I("CaptionIchi", 0);
-            g->CaptionColor = I("CaptionColor", 16777215);
-        } else if (auto *c = dynamic_cast<TContactWW *>(&el)) {
-            c->FilmType = I("FilmType", 0);
-            c->KomaCnt = I("KomaCnt", 1);
-            c->BaseColor = I("BaseColor", 16777215);
-            c->WakuColor = I("WakuColor", 0);
-            c->FilmName = S("FilmName");
-            c->KomaColor = I("KomaColor", 16777215);
-            c->FontName = S("FontName", d.fontName);
-            c->FontColor = I("FontColor", 255);
-            c->InjiMode = I("InjiMode", 3);
-            c->KomaWakuPrint = B("KomaWakuPrint", true);
-            c->KomaKankaku = B("KomaKankaku", true);
-            c->StartKomaNo = I("StartKomaNo", 1);
-            c->StartParfolationNo = I("StartParfolationNo", 4);
-        } else if (auto *p = dynamic_cast<TPhoto *>(&el)) {
-            p->KomaWidthMiri = F("KomaWidthMiri", d.photoKomaWidthMiri);
-            p->KomaHeightMiri = F("KomaHeightMiri", d.photoKomaHeightMiri);
-            p->FuchiFlg = B("FuchiFlg", d.photoFuchiFlg);
-            p->FuchiTopMiri = F("FuchiTopMiri", d.photoFuchiMiri);
-            p->FuchiBottomMiri = F("FuchiBottomMiri", d.photoFuchiMiri);
-            p->FuchiRightMiri = F("FuchiRightMiri", d.photoFuchiMiri);
-            p->FuchiLeftMiri = F("FuchiLeftMiri", d.photoFuchiMiri);
-            p->FuchiColor = I("FuchiColor", d.photoFuchiColor);
-            p->CaptionFlg = B("CaptionFlg", d.photoCaptionFlg);
-            p->CaptionMiri = F("CaptionMiri", d.photoCaptionMiri);
-            p->CaptionIchi = I("CaptionIchi", d.photoCaptionIchi);
-            p->CaptionFuchiFlg = B("CaptionFuchiFlg", d.photoCaptionFuchiFlg);
-            p->CaptionColor = I("CaptionColor", d.photoCaptionColor);
-            p->Color = p->FuchiColor; // the border is the element's own colour
-        } else if (auto *part = dynamic_cast<TMlKomaBaseWW *>(&el)) {
-            const int k = el.CtlNo;
-            part->KomaColor = I("KomaColor", 16711680);
-            part->Color = part->KomaColor; // a part is drawn in its own colour
-            if (k == kMlCaption || k == kMlKoma || k == kMlKomaImage || k == kMlGutterH || k == kMlGutterV) {
-                part->Gyou = I("Gyou", 0);
-                part->Retu = I("Retu", 0);
-                part->RenNo = I("RenNo", 0);
-                part->RenNo2 = I("RenNo2", 0);
-                part->HCount = I("HCount", 0);
-                part->VCount = I("VCount", 0);
-                part->LTControl = B("LTControl", false);
-            }
-            if (k == kContactKoma)
-                part->Aspect = I("Aspect", 99);
-        } else if (auto *panel = dynamic_cast<TPaintBoxWW *>(&el)) {
-            panel->Color = I("Color", 16711680);
-        }
+        el.WidthMiri = F(kKeyWidth, defW);
+        el.HeightMiri = F(kKeyHeight, defH);
     }
 
     const IniFile &ini_;
     TLayout &layout_;
     const LayoutContext &ctx_;
+    const KeyContext keys_;
     QString sec_;
 };
 
@@ -823,7 +384,7 @@ std::unique_ptr<TLayout> ReadLayoutBytes(const QByteArray &bytes, const LayoutCo
         if (at + 16 > size)
             return fail("ReadError");
         const int len = static_cast<unsigned char>(bytes[at]);
-        const qint64 jpegSize = GetS32(bytes, static_cast<int>(at + 12));
+        const qint64 jpegSize = GetLE32(bytes, static_cast<int>(at + 12));
         if (len > 11 || jpegSize < 0 || at + 16 + jpegSize > size)
             return fail("ReadError");
         records.push_back({bytes.mid(at + 1, len), bytes.mid(at + 16, jpegSize)});

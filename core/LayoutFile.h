@@ -53,37 +53,12 @@ struct LayoutHeader {
 QByteArray EncodeLayoutHeader(const LayoutHeader &h); // 108 bytes
 bool DecodeLayoutHeader(const QByteArray &bytes, LayoutHeader &h);
 
-// Element defaults that come from the settings store when a key is missing.
-struct ElementDefaults {
-    QString fontName = QStringLiteral("ＭＳ Ｐゴシック"); // contact sheet
-    // photo
-    double photoKomaWidthMiri = 0, photoKomaHeightMiri = 0;
-    bool photoFuchiFlg = false;
-    double photoFuchiMiri = 1;
-    int photoFuchiColor = 0;
-    bool photoCaptionFlg = false;
-    double photoCaptionMiri = 10;
-    int photoCaptionIchi = 0;
-    bool photoCaptionFuchiFlg = false;
-    int photoCaptionColor = 16777215;
-    // calendar
-    int calendarType = 1, calendarBoxType = 1;
-    bool calendarYearFlg = true;
-    int calendarMonthIchi = 0;
-    bool calendarEnglish = true;
-    int calendarMonths = 1;
-    int yearColor = 0, monthColor = 255, dayColor = 0, sunColor = 255, satColor = 0xFF0000,
-        holidayColor = 255, kinenbiColor = 255;
-    QString yearFontName = QStringLiteral("ＭＳ Ｐゴシック"), monthFontName = QStringLiteral("ＭＳ Ｐゴシック"),
-            dayFontName = QStringLiteral("ＭＳ Ｐゴシック");
-};
-
 struct LayoutContext {
     int screenDpi = 96;
     DesignMetrics design;        // where the design base sits on the paper
     QSize designSize{1000, 700}; // the design base's size in pixels at zoom
     QString programDir;          // picture paths are stored relative to it
-    ElementDefaults defaults;
+    QString defaultFontName = QStringLiteral("ＭＳ Ｐゴシック"); // contact sheets read without one
     // Makes the page picture for a layout being written (empty = none).
     std::function<QByteArray(const TLayout &)> pagePicture;
     // Re-creates a free picture read from a file as a photo element (called

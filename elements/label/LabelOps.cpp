@@ -1,5 +1,6 @@
 #include "elements/label/LabelOps.h"
 
+#include "core/ElementKinds.h"
 #include "elements/label/LabelDraw.h"
 #include "platform/Settings.h"
 #include "platform/Units.h"
@@ -80,21 +81,8 @@ bool SetTateYoko(TLabelNW &label, bool horizontal, const DesignMetrics &m)
 void CopyLabelFormat(const TLabelNW &from, TLabelNW &to, const DesignMetrics &m)
 {
     to.Caption = from.Caption;
-    to.FontName = from.FontName;
-    to.FSize = from.FSize;
-    to.Alignment = from.Alignment;
-    to.Layout = from.Layout;
-    to.UnderLine = from.UnderLine;
-    to.UnderlineColor = from.UnderlineColor;
-    to.FontColor = from.FontColor;
-    to.fsBold = from.fsBold;
-    to.fsItalic = from.fsItalic;
-    to.fsStrikeOut = from.fsStrikeOut;
+    CopyLabelFormatFields(from, to);
     SetTateYoko(to, from.TateYokoKbn, m);
-    to.BackColor = from.BackColor;
-    to.Transparent = from.Transparent;
-    to.Gyoukan = from.Gyoukan;
-    to.Format = from.Format;
     GrowToFit(to, m);
 }
 

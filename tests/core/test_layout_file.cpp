@@ -1,5 +1,7 @@
 #include "core/DeviceMode.h"
+#include "core/ExifKeys.h"
 #include "core/LayoutFile.h"
+#include "core/editing/ElementClipboard.h"
 #include "platform/Cp932.h"
 #include "platform/Scramble.h"
 
@@ -557,4 +559,152 @@ TEST(LayoutFile, SavingKeepsThePreviousFileUntilTheNewOneIsSafe)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), first);
+}
+
+// ---- golden bodies ----------------------------------------------------------
+// The element body is compared byte for byte with files kept beside this
+// test, so a change in any key, its spelling, order, value text or default
+// shows.  MOKU_WRITE_GOLDEN=1 rewrites the files (review the diff!).
+
+namespace {
+
+QByteArray Golden(const char *name, const QByteArray &actual)
+{
+    const QString path = QStringLiteral(MOKU_SOURCE_DIR "/tests/core/") + QLatin1String(name);
+    if (qEnvironmentVariableIsSet("MOKU_WRITE_GOLDEN")) {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(actual);
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing ") + path.toUtf8();
+}
+
+// Every kind and part a page may hold, each stored property off its default.
+std::unique_ptr<TLayout> GoldenPage()
+{
+    auto lay = EveryKindPage();
+    TDesignBase &B = lay->DesignBase;
+    auto find = [&](const char *n) { return FindByName(B, QLatin1String(n)); };
+
+    auto *pic = static_cast<TImageWW *>(find("CT000000001"));
+    pic->TurnY = true;
+    int i = 0;
+    for (const char *key : kExifLayoutKeys)
+        pic->Exif[QLatin1String(key)] = qstrcmp(key, "GPS_ALTREF") == 0 ? QStringLiteral("1")
+                                                                       : QStringLiteral("値%1").arg(++i);
+    pic->Rotate = 27000;
+
+    auto *label = static_cast<TLabelNW *>(find("CT000000002"));
+    label->ItemCord = 3;
+    label->Format = 2;
+    label->KM_NM = QStringLiteral("kept out of the file");
+    label->YokoVisible = false;
+    label->Caption = QStringLiteral("~^ in text\r\nsecond\r\n");
+
+    static_cast<TPhoto *>(find("PT000000023"))->KomaRatio = 1.5;
+    static_cast<TPhoto *>(find("PT000000023"))->Color = 31;
+    static_cast<TMlKomaBaseWW *>(find("CT000000021"))->Aspect2 = 1.33333333333333;
+    static_cast<TMlKomaBaseWW *>(find("CT000000015"))->KomaColor = 32;
+
+    // Free kinds inside a cell, a contact frame and a photo.
+    auto *area = static_cast<TControlWW *>(find("CT000000016"));
+    Add<TPaintBoxWW>(*area, 156, "CT000000030", 1, 1, 5, 5)->Color = 33;
+    auto *cellExif = Add<TLabelNW>(*area, 152, "CT000000031", 1, 8, 30, 5);
+    cellExif->ExifItem = "MULCHEXIF";
+    cellExif->ExifCtlNM = "EX2";
+    cellExif->ImageCtlName = "CT000000017";
+    cellExif->Caption = " 絞り F8\r\n 感度 200";
+    cellExif->KomaNo = 1;
+    auto *frame = static_cast<TControlWW *>(find("CT000000021"));
+    auto *frameBox = Add<TImageNW>(*frame, 257, "CT000000032", 2, 2, 8, 8);
+    frameBox->LineWidth = 2;
+    frameBox->PenStyle = 6;
+    frameBox->KomaNo = 1;
+    auto *frameLine = Add<TLineNW>(*frame, 254, "CT000000033", 0, 12, 30, 0);
+    frameLine->LineColor = 34;
+    auto *photo = static_cast<TControlWW *>(find("PT000000023"));
+    auto *pcal = Add<TImageNW>(*photo, 353, "CT000000034", 0, 40, 80, 20);
+    pcal->CalendarType = 3;
+    pcal->Shift = 2;
+    auto *pline = Add<TLineNW>(*photo, 355, "CT000000035", 40, 0, 0, 60);
+    pline->LineWidth = 3;
+    pline->KomaNo = 5; // lines in photos keep it in memory only
+    Add<TLabelNW>(*photo, 321, "CT000000036", 0, 0, 10, 4)->ExifTitle = false;
+    auto *topBox = Add<TImageNW>(B, 7, "CT000000037", 3, 3, 9, 9);
+    topBox->LineColor = 35;
+    topBox->Shadow = true;
+    auto *exifTop = Add<TLabelNW>(B, 2, "CT000000038", 100, 5, 40, 6);
+    exifTop->ExifItem = "DATE";
+    exifTop->ExifTitle = false;
+    exifTop->ExifCtlNM = "EX3";
+    exifTop->ImageCtlName = "CT000000001";
+    exifTop->Caption = " 2024/05/06";
+    return lay;
+}
+
+} // namespace
+
+TEST(LayoutFile, BodyOfEveryKindMatchesTheGoldenFile)
+{
+    auto page = GoldenPage();
+    const QByteArray body = WriteLayoutBody(*page, Ctx(), nullptr).toBytes();
+    EXPECT_EQ(Golden("golden_every_kind.ini", body).toStdString(), body.toStdString());
+}
+
+TEST(LayoutFile, DefaultsOfMissingKeysMatchTheGoldenFile)
+{
+    // One bare section per kind: what is read for every missing key is
+    // written back out and compared.
+    QString text;
+    int n = 0;
+    auto section = [&](int kind, const QString &parent = {}) {
+        const QString name = QStringLiteral("CT%1").arg(++n, 9, 10, QLatin1Char('0'));
+        text += QStringLiteral("[%1]\r\nCtlNo=%2\r\n").arg(name).arg(kind);
+        if (!parent.isEmpty())
+            text += QStringLiteral("Parent=%1\r\n").arg(parent);
+        return name;
+    };
+    for (int kind : {1, 2, 3, 4, 5, 6, 7})
+        section(kind);
+    const QString grid = section(100);
+    for (int kind : {110, 120, 130, 141, 142})
+        section(kind, grid);
+    const QString cell = section(130, grid);
+    const QString area = section(131, cell);
+    for (int kind : {151, 152, 153, 154, 155, 156, 157})
+        section(kind, area);
+    section(111, grid);
+    section(121, grid);
+    const QString contact = section(200);
+    const QString frame = section(210, contact);
+    for (int kind : {251, 252, 253})
+        section(kind, frame);
+    const QString photo = section(300);
+    const QString pframe = section(310, photo);
+    section(351, pframe);
+    const QString band = section(320, photo);
+    section(321, band);
+    for (int kind : {2, 3, 4, 5, 6, 7}) // free kinds take the photo's offset
+        section(kind, photo);
+    text += QStringLiteral("[CT%1]\r\nCtlNo=3\r\nBoxControlType=1\r\n").arg(++n, 9, 10, QLatin1Char('0'));
+    text += QStringLiteral("[Head]\r\nThumbCnt=0\r\n");
+
+    LayoutError err;
+    auto lay = ReadLayoutBytes(HandMade(350, 1, text), Ctx(), &err);
+    ASSERT_TRUE(lay) << err.code.toStdString();
+    const QByteArray body = WriteLayoutBody(*lay, Ctx(), nullptr).toBytes();
+    EXPECT_EQ(Golden("golden_defaults.ini", body).toStdString(), body.toStdString());
+}
+
+TEST(LayoutFile, ClipboardCopiesOfEveryKindWriteTheSameBody)
+{
+    // The copy walks the same rows as the writer: a page of deep copies
+    // writes the golden body too.
+    auto page = GoldenPage();
+    TLayout copies;
+    for (const auto &child : page->DesignBase.Children())
+        copies.DesignBase.AddChild(CloneElement(*child));
+    const QByteArray body = WriteLayoutBody(copies, Ctx(), nullptr).toBytes();
+    EXPECT_EQ(Golden("golden_every_kind.ini", body).toStdString(), body.toStdString());
 }
