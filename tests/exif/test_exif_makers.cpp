@@ -2,8 +2,10 @@
 #include "ExifTestBuilder.h"
 
 #include "exif/ExifDataFiles.h"
+#include "exif/ExifParser.h"
 #include "exif/ExifReader.h"
 #include "exif/ExifVocabulary.h"
+#include "exif/MakerNoteTables.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -229,7 +231,7 @@ struct Inline {
     uint32_t count, value;
 };
 
-QByteArray InlineIfd(std::initializer_list<Inline> entries)
+QByteArray InlineIfd(const std::vector<Inline> &entries)
 {
     QByteArray b;
     const auto put16 = [&](uint32_t v) { b.append(char(v & 0xFF)); b.append(char((v >> 8) & 0xFF)); };
@@ -314,4 +316,137 @@ TEST(NikonMakerNote, FinishSettingAndPictureControlTitles)
     EXPECT_EQ(both.exif.PictStyle1, "ニュートラル");
     EXPECT_EQ(both.titles[TitleSlot::PICTSTYLE_1], "ﾋﾟｸﾁｬｰｺﾝﾄﾛｰﾙ");
     EXPECT_EQ(both.titles[TitleSlot::ETC_1], "調色");
+}
+
+// --- the routing and tag tables, row by row ---------------------------------
+
+namespace {
+
+// A little-endian entry whose value fits its value field.
+Inline ToInline(const Tag &t)
+{
+    QByteArray v;
+    switch (t.type) {
+    case 2: v = t.bytes + QByteArray(1, '\0'); break;
+    case 7: v = t.bytes; break;
+    case 3: case 8:
+        for (int64_t n : t.nums) { v.append(char(n & 0xFF)); v.append(char((n >> 8) & 0xFF)); }
+        break;
+    default:
+        for (int64_t n : t.nums)
+            for (int i = 0; i < 4; ++i) v.append(char((n >> (8 * i)) & 0xFF));
+        break;
+    }
+    EXPECT_LE(v.size(), 4) << "tag " << t.tag;
+    uint32_t value = 0;
+    for (qsizetype i = 0; i < v.size() && i < 4; ++i)
+        value |= uint32_t(quint8(v[i])) << (8 * i);
+    return {t.tag, t.type, t.count(), value};
+}
+
+// A photo whose maker note holds `tag` in the IFD that `table` describes.
+Read ReadRow(const MakerTagTable &table, const Tag &tag)
+{
+    const QString maker = QLatin1String(table.name);
+    if (maker == "NIKON")
+        return ReadNikon({tag});
+    const QByteArray ifd = InlineIfd({ToInline(tag)});
+    if (maker == "PENTAX")
+        return ReadNote("PENTAX Corporation", QByteArray("AOC\0II", 6) + ifd);
+    if (maker == "SONY")
+        return ReadNote("SONY", QByteArray("SONY DSC \0\0\0", 12) + ifd);
+    if (maker == "PANASONIC")
+        return ReadNote("Panasonic", QByteArray("Panasonic\0\0\0", 12) + ifd);
+    if (maker == "FUJIFILM")
+        return ReadNote("FUJIFILM", QByteArray("FUJIFILM\x0C\0\0\0", 12) + ifd);
+    if (maker == "OLYMPUS") {
+        const QByteArray head("OLYMPUS\0II\x03\0", 12);
+        if (table.subIfd == 0)
+            return ReadNote("OLYMPUS IMAGING CORP.", head + ifd);
+        return ReadNote("OLYMPUS IMAGING CORP.",
+                        head + InlineIfd({{table.subIfd, 13, 1, 12 + 2 + 12 + 4}}) + ifd);
+    }
+    ADD_FAILURE() << "no note builder for " << table.name;
+    return {};
+}
+
+// The entry that carries `raw` in the way `row` reads its value.
+Tag EntryFor(const MakerTagRow &row, int64_t raw, const QString &text)
+{
+    switch (row.value) {
+    case MakerValue::Signed16: return SShort(row.tag, {raw});
+    case MakerValue::Signed32: return {row.tag, 9, {raw}, {}};
+    case MakerValue::Byte: {
+        QByteArray b(std::max(4, row.at + 1), '\0');
+        b[row.at] = char(raw);
+        return Undefined(row.tag, b);
+    }
+    case MakerValue::Upper: case MakerValue::Text: return Ascii(row.tag, text.toLatin1());
+    default: return Short(row.tag, {raw});
+    }
+}
+
+// Raw values of a label key the row can carry; nullopt when it cannot.
+std::optional<int64_t> RawOfKey(const MakerTagRow &row, const QString &key)
+{
+    bool ok = false;
+    const int64_t v = row.value == MakerValue::Hex4 ? key.toLongLong(&ok, 16) : key.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    switch (row.value) {
+    case MakerValue::Number: case MakerValue::Hex4: return v >= 0 && v <= 0xFFFF ? std::optional(v) : std::nullopt;
+    case MakerValue::Signed16: return v >= -32768 && v <= 32767 ? std::optional(v) : std::nullopt;
+    case MakerValue::Signed32: return v >= INT32_MIN && v <= INT32_MAX ? std::optional(v) : std::nullopt;
+    case MakerValue::Byte: return v >= 0 && v <= 255 ? std::optional(v) : std::nullopt;
+    case MakerValue::LowBit: return v == 0 || v == 1 ? std::optional(v) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+TEST(MakerRoutes, EveryRowRecognisesItsNote)
+{
+    for (const auto &r : ExifParser::MakerRoutes()) {
+        const QByteArray header = r.header ? QByteArray(r.header) : QByteArray("ANY TEXT");
+        // Camera spelling of the maker, and the note's text in mixed case.
+        const QByteArray make = QByteArray(r.makerKey).toLower() + " Corp.";
+        QByteArray note = header.left(1) + header.mid(1).toLower() + QByteArray(40, '\0');
+        const Read read = ReadNote(make.constData(), note);
+        EXPECT_EQ(read.exif.MakerGroup, r.group) << r.makerKey << " / " << header.constData();
+    }
+}
+
+TEST(MakerTagTables, EveryRowDecodesItsValues)
+{
+    const auto labels = LabelIndexOf(*CurrentExifDataFiles());
+    for (const MakerTagTable *table : MakerTagTables()) {
+        for (const MakerTagRow &row : table->rows) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 tag %3").arg(table->name).arg(table->subIfd, 0, 16)
+                             .arg(row.tag, 4, 16, QChar(u'0')).toStdString());
+            std::vector<std::pair<Tag, QString>> cases; // entry, expected field text
+            if (row.table) {
+                const auto *section = labels->section(QLatin1String(row.table));
+                ASSERT_NE(section, nullptr) << row.table;
+                for (auto it = section->begin(); it != section->end(); ++it) {
+                    if (row.value == MakerValue::Upper)
+                        cases.emplace_back(EntryFor(row, 0, it.key()), it.value());
+                    else if (const auto raw = RawOfKey(row, it.key()))
+                        cases.emplace_back(EntryFor(row, *raw, {}), it.value());
+                }
+            } else if (row.value == MakerValue::Text) {
+                cases = {{EntryFor(row, 0, "ABC"), "ABC"}};
+            } else if (row.value == MakerValue::OnOff) {
+                cases = {{EntryFor(row, 0, {}), "OFF"}, {EntryFor(row, 5, {}), "ON"}};
+            } else {
+                cases = {{EntryFor(row, -2, {}), "-2"}, {EntryFor(row, 3, {}), "+3"}};
+            }
+            ASSERT_FALSE(cases.empty()) << "no label of " << row.table << " fits the row";
+            for (const auto &[entry, expected] : cases) {
+                const Read r = ReadRow(*table, entry);
+                EXPECT_EQ(r.exif.MakerGroup, table->name);
+                EXPECT_EQ(r.exif.*(row.field), expected);
+            }
+        }
+    }
 }
