@@ -124,6 +124,7 @@ private:
     void nikonPictureControl(QByteArrayView b);
     void nikonLens(const Entry &e);
     void decodeCanon(qint64 mn);
+    qint64 canonValueBase(qint64 mn) const;
     void decodePentaxAoc(qint64 mn);
     void decodePentaxNamed(qint64 mn);
     void decodePentaxType(qint64 ifd, qint64 valueBase, qint64 orderPos);
@@ -160,6 +161,7 @@ private:
     quint8 nikonLensType_ = 0;
     bool nikonHasLensType_ = false;
     int depth_ = 0;            // nesting guard for sub-IFDs
+    qint64 noteEnd_ = 0;       // end of the maker note being decoded
     qint64 entryBudget_ = 200000;      // IFD entries one read may visit
     qint64 commentBudget_ = 1 << 24;   // user-comment bytes one read may scan
     // Value tables met in this read, by the address of their literal name.

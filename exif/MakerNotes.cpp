@@ -151,6 +151,7 @@ void ExifParser::makerNote(const Entry &e)
     if (e.count < 5 || !inRange(mn, 1))
         return;
     const QString header = makerHeader(mn, e.count);
+    noteEnd_ = std::min<qint64>(mn + qint64(e.count), n_);
     if (header == QLatin1String("ISLMAKERNOTE000")) {
         x_.MakerGroup = ExifGroup::OTHERS;
         return;
@@ -383,9 +384,11 @@ void ExifParser::nikonTag(const Entry &e)
             x_.Vr = t;
         break;
     }
-    case 0x00B7: { // AF information 2: phase-detect area mode
+    case 0x00B7: { // AF information 2: phase-detect area mode; none with manual focus
         const QByteArrayView b = viewOf(e, base_);
-        if (b.size() >= 6 && b[4] == 0 && x_.AfAreaMode != kNone)
+        const bool manual = x_.AfMode.toUpper() == QLatin1String("MANUAL")
+                            || x_.AfMode == label("N07", QStringLiteral("MANUAL"));
+        if (b.size() >= 6 && b[4] == 0 && !manual)
             setLabel(x_.AfAreaMode, "N26", quint8(b[5]));
         break;
     }
@@ -483,6 +486,40 @@ void ExifParser::nikonLens(const Entry &e)
 
 // --- CANON -------------------------------------------------------------------
 
+qint64 ExifParser::canonValueBase(qint64 mn) const
+{
+    // The note's values sit inside the note, after its IFD.  Editing
+    // software that moves the note leaves the offsets pointing where it used
+    // to be; then the base that puts the lowest value right after the IFD is
+    // taken, when every value lands inside the note with it.
+    const int count = u16(mn);
+    const qint64 ifdEnd = mn + 2 + 12 * qint64(count) + 4;
+    if (!inRange(mn, ifdEnd - mn))
+        return base_;
+    const auto fits = [&](qint64 base) {
+        for (int i = 0; i < count; ++i) {
+            const Entry e = entryAt(mn + 2 + 12 * qint64(i));
+            const qint64 len = qint64(e.count) * typeSize(e.type);
+            const qint64 pos = base + qint64(e.value);
+            if (len > 4 && (pos < ifdEnd || len > noteEnd_ - pos))
+                return false;
+        }
+        return true;
+    };
+    if (fits(base_))
+        return base_;
+    std::optional<quint32> lowest;
+    for (int i = 0; i < count; ++i) {
+        const Entry e = entryAt(mn + 2 + 12 * qint64(i));
+        if (qint64(e.count) * typeSize(e.type) > 4 && (!lowest || e.value < *lowest))
+            lowest = e.value;
+    }
+    if (!lowest)
+        return base_;
+    const qint64 moved = ifdEnd - qint64(*lowest);
+    return fits(moved) ? moved : base_;
+}
+
 void ExifParser::decodeCanon(qint64 mn)
 {
     // Arrays of 16-bit values by tag; the records are combined at the end.
@@ -545,7 +582,8 @@ void ExifParser::decodeCanon(qint64 mn)
                     x_.Iso = QString::number(speeds.value(*iso));
             }
         }
-        if (flashValue_ >= 0 && (flashValue_ & 1)) {
+        // The camera records these details for the compulsory flash.
+        if (flashValue_ == 9) {
             if (const auto bits = cs(29)) {
                 if (*bits & 0x6000)
                     setLabel(x_.Flash2, "C06", (*bits & 0x4000) ? 1 : 0);
@@ -669,6 +707,7 @@ void ExifParser::decodeCanon(qint64 mn)
     };
 
     try {
+        base_ = canonValueBase(mn);
         walkIfd(mn, [&](const Entry &e) {
             switch (e.tag) {
             case 0x0001: case 0x0004: case 0x0026: case 0x0093: case 0x00A0: case 0x00AA:

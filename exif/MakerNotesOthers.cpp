@@ -297,6 +297,10 @@ void ExifParser::olympusSubIfd(quint16 sub, qint64 pos, qint64 valueBase)
     bool artShown = false;
     std::optional<qint64> rawWhite;
     walkIfd(pos, [&](const Entry &e) {
+        // The picture mode also tells whether e-Portrait (mode 6) was on.
+        if ((sub == 0x2020 && e.tag == 0x0520) || (sub == 0x2031 && e.tag == 0x010D))
+            if (const auto mode = integer(e, valueBase))
+                setLabel(x_.PictStyle3, *mode == 6 ? "OLY18" : "OLY19", *mode == 6 ? 1 : 0);
         if (rows && applyTagRow(*rows, e, valueBase))
             return;
         const auto v = integer(e, valueBase);
@@ -363,8 +367,11 @@ void ExifParser::decodeFujifilm(qint64 mn)
     const qint64 ifd = mn + u32(mn + 8);
     std::optional<qint64> wb, temp;
     std::optional<std::pair<qint64, qint64>> fine;
+    bool manualFocus = false;
     try {
         walkIfd(ifd, [&](const Entry &e) {
+            if (e.tag == 0x1021)
+                manualFocus = integer(e, mn) == 1;
             if (applyTagRow(kFujifilmTags, e, mn))
                 return;
             const auto v = integer(e, mn);
@@ -417,6 +424,8 @@ void ExifParser::decodeFujifilm(qint64 mn)
         });
     } catch (const ExifOutOfRange &) {
     }
+    if (manualFocus)
+        x_.AfAreaMode = kNone; // an AF area means nothing with manual focus
     if (wb && setLabel(x_.WhiteBalance, "FUJ11", *wb)) {
         if (temp && *temp > 0)
             x_.WhiteBalance += u' ' + QString::number(*temp) + u'K';

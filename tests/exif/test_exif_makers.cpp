@@ -450,3 +450,117 @@ TEST(MakerTagTables, EveryRowDecodesItsValues)
         }
     }
 }
+
+// --- mends ---------------------------------------------------------------------
+
+TEST(NikonMakerNote, AfInformation2AloneGivesTheAfArea)
+{
+    const QByteArray af2("0100\x00\x03\x00\x00", 8); // phase detect, group dynamic
+    EXPECT_EQ(ReadNikon({Ascii(0x0007, "AF-S"), Undefined(0x00B7, af2)}).exif.AfAreaMode, "グループダイナミックAF");
+    EXPECT_EQ(ReadNikon({Ascii(0x0007, "MANUAL"), Undefined(0x00B7, af2)}).exif.AfAreaMode, "---");
+    const Read both = ReadNikon({Ascii(0x0007, "MANUAL"), Undefined(0x0088, QByteArray("\x01\0\0\0", 4)),
+                                 Undefined(0x00B7, af2)});
+    EXPECT_EQ(both.exif.AfAreaMode, "---");
+}
+
+TEST(OlympusMakerNote, EPortraitFromThePictureMode)
+{
+    const auto read = [](uint16_t sub, uint16_t tag, uint32_t mode) {
+        return ReadNote("OLYMPUS IMAGING CORP.", QByteArray("OLYMPUS\0II\x03\0", 12)
+                        + InlineIfd({{sub, 13, 1, 12 + 2 + 12 + 4}}) + InlineIfd({{tag, 3, 1, mode}}));
+    };
+    EXPECT_EQ(read(0x2020, 0x0520, 6).exif.PictStyle3, "ON");
+    const Read vivid = read(0x2020, 0x0520, 1);
+    EXPECT_EQ(vivid.exif.PictStyle3, "OFF");
+    EXPECT_EQ(vivid.exif.PictStyle2, "Vivid");
+    EXPECT_EQ(read(0x2031, 0x010D, 6).exif.PictStyle3, "ON");
+    EXPECT_EQ(read(0x2031, 0x010D, 2).exif.PictStyle3, "OFF");
+}
+
+TEST(FujifilmMakerNote, NoAfAreaWithManualFocus)
+{
+    const auto read = [](uint32_t focus, uint32_t area) {
+        return ReadNote("FUJIFILM", QByteArray("FUJIFILM\x0C\0\0\0", 12)
+                        + InlineIfd({{0x1021, 3, 1, focus}, {0x1022, 3, 1, area}}));
+    };
+    EXPECT_EQ(read(0, 256).exif.AfAreaMode, "ゾーン");
+    EXPECT_EQ(read(1, 256).exif.AfAreaMode, "---");
+    EXPECT_EQ(read(0, 0).exif.AfAreaMode, "---");
+}
+
+namespace {
+
+// A CANON note with camera settings and shot information, whose value
+// offsets were written for a note at `writtenAt` (from the TIFF header).
+QByteArray CanonNote(uint32_t writtenAt, const std::vector<uint16_t> &cs, const std::vector<uint16_t> &si)
+{
+    QByteArray b;
+    const auto put16 = [&](uint16_t v) { b.append(char(v & 0xFF)); b.append(char(v >> 8)); };
+    const auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    const uint32_t data = writtenAt + 2 + 2 * 12 + 4;
+    put16(2);
+    put16(0x0001); put16(3); put32(uint32_t(cs.size())); put32(data);
+    put16(0x0004); put16(3); put32(uint32_t(si.size())); put32(data + 2 * uint32_t(cs.size()));
+    put32(0);
+    for (uint16_t v : cs) put16(v);
+    for (uint16_t v : si) put16(v);
+    return b;
+}
+
+// A CANON photo whose note sits `shift` bytes before the place its offsets
+// were written for, as editing software that moves the note leaves it.
+TExif ReadCanon(int64_t flash, const std::vector<uint16_t> &cs, const std::vector<uint16_t> &si,
+                int shift = 0)
+{
+    TiffBuilder b;
+    b.ifd0 = {Ascii(271, "Canon"), Ascii(272, "Canon EOS Test")};
+    b.exif = {Short(0x9209, {flash}), Undefined(0x927C, CanonNote(0, cs, si))};
+    const qsizetype pos = b.build().indexOf(CanonNote(0, cs, si));
+    b.exif.back() = Undefined(0x927C, CanonNote(uint32_t(pos + shift), cs, si));
+    TExif e;
+    TExifTitle t;
+    ReadExifBytes(ExifJpeg(b.build()), "c.jpg", e, t);
+    return e;
+}
+
+std::vector<uint16_t> CanonSettings()
+{
+    std::vector<uint16_t> cs(49, 0);
+    cs[0] = 98;
+    cs[3] = 3;       // quality: fine
+    cs[29] = 0x4080; // external flash, second-curtain sync
+    return cs;
+}
+
+std::vector<uint16_t> CanonShotInfo()
+{
+    std::vector<uint16_t> si(34, 0);
+    si[15] = 12; // flash compensation +1/3
+    return si;
+}
+
+} // namespace
+
+TEST(CanonMakerNote, FlashDetailsOnlyForTheCompulsoryFlash)
+{
+    const TExif fired = ReadCanon(9, CanonSettings(), CanonShotInfo());
+    EXPECT_EQ(fired.Flash2, "外部ストロボ");
+    EXPECT_EQ(fired.Flash3, "+1/3");
+    EXPECT_EQ(fired.Flash4, "後幕シンクロ");
+    for (int64_t other : {1, 13, 25}) {
+        const TExif e = ReadCanon(other, CanonSettings(), CanonShotInfo());
+        EXPECT_EQ(e.Flash2, "---") << other;
+        EXPECT_EQ(e.Flash3, "---") << other;
+        EXPECT_EQ(e.Flash4, "---") << other;
+    }
+}
+
+TEST(CanonMakerNote, NoteMovedByEditingSoftwareStillDecodes)
+{
+    for (int shift : {-40, 64, 100000}) {
+        const TExif e = ReadCanon(16, CanonSettings(), CanonShotInfo(), shift);
+        EXPECT_EQ(e.MakerGroup, "CANON") << shift;
+        EXPECT_EQ(e.Quality, "ファイン") << shift;
+    }
+    EXPECT_EQ(ReadCanon(16, CanonSettings(), CanonShotInfo()).Quality, "ファイン");
+}
