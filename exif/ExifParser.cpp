@@ -273,23 +273,28 @@ QString ExifParser::ExposureBiasText(qint32 num, qint32 den)
 
 QString ExifParser::DmsText(const Entry &e) const
 {
-    if (e.type != 5 || e.count < 3)
+    // Some phones write the position as SRATIONAL; the parts read the same.
+    if ((e.type != 5 && e.type != 10) || e.count < 3)
         return {};
     const auto deg = rational(e, base_, 0);
     const auto min = rational(e, base_, 1);
     const auto sec = rational(e, base_, 2);
     if (!deg || !min || !sec)
         return {};
+    const auto value = [&](const std::pair<quint32, quint32> &r) {
+        return e.type == 10 ? double(qint32(r.first)) / double(qint32(r.second))
+                            : double(r.first) / double(r.second);
+    };
     QString d, m, s;
     double minutes = 0, seconds = 0;
     if (deg->second != 0)
-        d = General(double(deg->first) / deg->second) + QStringLiteral("°");
+        d = General(value(*deg)) + QStringLiteral("°");
     if (min->second != 0) {
-        minutes = double(min->first) / min->second;
+        minutes = value(*min);
         m = General(minutes) + u'\'';
     }
     if (sec->second != 0) {
-        seconds = double(sec->first) / sec->second;
+        seconds = value(*sec);
         s = Printf("%2.1f", seconds) + u'"';
     }
     const QString dm = Printf("%2.3f", seconds / 60 + minutes) + u'\'';

@@ -9,6 +9,8 @@
 #include "exif/ExifRecord.h"
 #include "platform/IniFile.h"
 
+#include <span>
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -20,6 +22,7 @@ namespace moku {
 
 struct ExifOutOfRange {};
 class ExifKeyIndex;
+struct MakerTagTable;
 
 class ExifParser {
 public:
@@ -39,6 +42,16 @@ public:
         quint32 value = 0;
         qint64 field = 0;
     };
+
+    // Which decoder reads a maker note: the photo's MakerKey and the note's
+    // leading text (trimmed, upper-cased) choose the row.
+    struct MakerRoute {
+        const char *makerKey;
+        const char *header;                // nullptr: every note of the maker
+        const char *group;                 // MakerGroup of a recognised note
+        void (ExifParser::*decode)(qint64 note); // nullptr: nothing of it is shown
+    };
+    static std::span<const MakerRoute> MakerRoutes();
 
 private:
     // --- bounds-checked primitives -------------------------------------------
@@ -103,15 +116,23 @@ private:
     void makerNote(const Entry &e);
     QString makerHeader(qint64 pos, quint32 count) const;
     void startMaker(const QString &group);
-    void decodeNikon(qint64 mn, quint32 count);
+    // Sets the field of the table's row for `e`'s tag; false when the
+    // table has no row for it.
+    bool applyTagRow(const MakerTagTable &table, const Entry &e, qint64 valueBase);
+    void decodeNikon(qint64 mn);
     void nikonTag(const Entry &e);
     void nikonPictureControl(QByteArrayView b);
     void nikonLens(const Entry &e);
     void decodeCanon(qint64 mn);
-    void decodePentaxType(qint64 ifd, qint64 valueBase, bool useOwnOrder, qint64 orderPos);
+    qint64 canonValueBase(qint64 mn) const;
+    void decodePentaxAoc(qint64 mn);
+    void decodePentaxNamed(qint64 mn);
+    void decodePentaxType(qint64 ifd, qint64 valueBase, qint64 orderPos);
     void pentaxTag(const Entry &e, qint64 valueBase);
     void decodeSony(qint64 mn);
     void decodePanasonic(qint64 mn);
+    void decodeOlympusNew(qint64 mn);
+    void decodeOlympusOld(qint64 mn);
     void decodeOlympus(qint64 mn, bool newForm);
     void olympusSubIfd(quint16 tag, qint64 pos, qint64 valueBase);
     void decodeFujifilm(qint64 mn);
@@ -140,6 +161,7 @@ private:
     quint8 nikonLensType_ = 0;
     bool nikonHasLensType_ = false;
     int depth_ = 0;            // nesting guard for sub-IFDs
+    qint64 noteEnd_ = 0;       // end of the maker note being decoded
     qint64 entryBudget_ = 200000;      // IFD entries one read may visit
     qint64 commentBudget_ = 1 << 24;   // user-comment bytes one read may scan
     // Value tables met in this read, by the address of their literal name.

@@ -1,6 +1,7 @@
 // Maker-note dispatch, and the NIKON and CANON decoders.
 #include "exif/ExifDataFiles.h"
 #include "exif/ExifParser.h"
+#include "exif/MakerNoteTables.h"
 
 #include <QHash>
 #include <cmath>
@@ -64,6 +65,84 @@ void ExifParser::startMaker(const QString &group)
     loadTitles(group);
 }
 
+std::span<const ExifParser::MakerRoute> ExifParser::MakerRoutes()
+{
+    static const MakerRoute routes[] = {
+        {"NIKON", "NIKON", "NIKON", &ExifParser::decodeNikon},
+        {"CANON", nullptr, "CANON", &ExifParser::decodeCanon},
+        {"PENTAX", "AOC", "PENTAX", &ExifParser::decodePentaxAoc},
+        {"PENTAX", "PENTAX", "PENTAX", &ExifParser::decodePentaxNamed},
+        {"RICOH", "RICOH", "OTHERS", nullptr},
+        {"RICOH", "PENTAX", "PENTAX", &ExifParser::decodePentaxNamed},
+        {"SONY", "SONY DSC", "SONY", &ExifParser::decodeSony},
+        {"PANASONIC", "PANASONIC", "PANASONIC", &ExifParser::decodePanasonic},
+        {"OLYMPUS", "OLYMPUS", "OLYMPUS", &ExifParser::decodeOlympusNew},
+        {"OLYMPUS", "OM SYSTEM", "OLYMPUS", &ExifParser::decodeOlympusNew},
+        {"OLYMPUS", "OLYMP", "OLYMPUS", &ExifParser::decodeOlympusOld},
+        {"FUJIFILM", "FUJIFILM", "FUJIFILM", &ExifParser::decodeFujifilm},
+        {"CASIO", "QVC", "OTHERS", nullptr},
+    };
+    return routes;
+}
+
+bool ExifParser::applyTagRow(const MakerTagTable &table, const Entry &e, qint64 valueBase)
+{
+    const MakerTagRow *row = table.find(e.tag);
+    if (!row)
+        return false;
+    QString &field = x_.*(row->field);
+    std::optional<qint64> n; // the number of the numeric forms
+    QString text;            // the key or shown text of the others
+    switch (row->value) {
+    case MakerValue::Number:
+        n = integer(e, valueBase);
+        break;
+    case MakerValue::Signed16:
+        if (const auto v = integer(e, valueBase))
+            n = static_cast<qint16>(*v);
+        break;
+    case MakerValue::Signed32:
+        if (const auto v = integer(e, valueBase))
+            n = static_cast<qint32>(*v);
+        break;
+    case MakerValue::LowBit:
+        if (const auto v = integer(e, valueBase))
+            n = *v & 1;
+        break;
+    case MakerValue::Byte: {
+        const QByteArrayView b = viewOf(e, valueBase);
+        if (b.size() > row->at)
+            n = quint8(b[row->at]);
+        break;
+    }
+    case MakerValue::Hex4:
+        if (const auto v = integer(e, valueBase))
+            text = QStringLiteral("%1").arg(*v & 0xFFFF, 4, 16, QChar(u'0')).toUpper();
+        break;
+    case MakerValue::Upper:
+        text = EntryValueText(e, valueBase).value_or(QString()).toUpper();
+        break;
+    case MakerValue::Text:
+        text = EntryValueText(e, valueBase).value_or(QString());
+        break;
+    case MakerValue::OnOff:
+        if (const auto v = integer(e, valueBase))
+            text = *v == 0 ? QStringLiteral("OFF") : QStringLiteral("ON");
+        break;
+    }
+    if (row->table) {
+        if (n)
+            setLabel(field, row->table, *n);
+        else
+            setLabel(field, row->table, text);
+    } else if (n) {
+        field = Signed(*n);
+    } else if (!text.isEmpty()) {
+        field = text;
+    }
+    return true;
+}
+
 void ExifParser::makerNote(const Entry &e)
 {
     if (depth_ > 0)
@@ -72,65 +151,22 @@ void ExifParser::makerNote(const Entry &e)
     if (e.count < 5 || !inRange(mn, 1))
         return;
     const QString header = makerHeader(mn, e.count);
+    noteEnd_ = std::min<qint64>(mn + qint64(e.count), n_);
     if (header == QLatin1String("ISLMAKERNOTE000")) {
         x_.MakerGroup = ExifGroup::OTHERS;
         return;
     }
     ++depth_;
     RestoreFrame frame(mm_, base_);
-    const QString &key = x_.MakerKey;
     try {
-        if (key == ExifGroup::NIKON) {
-            if (header == QLatin1String("NIKON")) {
-                startMaker(ExifGroup::NIKON);
-                decodeNikon(mn, e.count);
-            }
-        } else if (key == ExifGroup::CANON) {
-            startMaker(ExifGroup::CANON);
-            decodeCanon(mn);
-        } else if (key == ExifGroup::PENTAX) {
-            if (header == QLatin1String("AOC")) {
-                startMaker(ExifGroup::PENTAX);
-                decodePentaxType(mn + 6, base_, true, mn + 4);
-            } else if (header == QLatin1String("PENTAX")) {
-                // The newer form: order mark at +8, IFD at +10, offsets from
-                // the maker note's own start.
-                startMaker(ExifGroup::PENTAX);
-                decodePentaxType(mn + 10, mn, true, mn + 8);
-            }
-        } else if (key == QLatin1String("RICOH")) {
-            if (header == QLatin1String("RICOH")) {
-                startMaker(ExifGroup::OTHERS); // nothing of it is shown
-            } else if (header == QLatin1String("PENTAX")) {
-                startMaker(ExifGroup::PENTAX);
-                decodePentaxType(mn + 10, mn, true, mn + 8);
-            }
-        } else if (key == ExifGroup::SONY) {
-            if (header == QLatin1String("SONY DSC")) {
-                startMaker(ExifGroup::SONY);
-                decodeSony(mn);
-            }
-        } else if (key == ExifGroup::PANASONIC) {
-            if (header == QLatin1String("PANASONIC")) {
-                startMaker(ExifGroup::PANASONIC);
-                decodePanasonic(mn);
-            }
-        } else if (key == ExifGroup::OLYMPUS) {
-            if (header == QLatin1String("OLYMPUS") || header == QLatin1String("OM SYSTEM")) {
-                startMaker(ExifGroup::OLYMPUS);
-                decodeOlympus(mn, true);
-            } else if (header == QLatin1String("OLYMP")) {
-                startMaker(ExifGroup::OLYMPUS);
-                decodeOlympus(mn, false);
-            }
-        } else if (key == ExifGroup::FUJIFILM) {
-            if (header == QLatin1String("FUJIFILM")) {
-                startMaker(ExifGroup::FUJIFILM);
-                decodeFujifilm(mn);
-            }
-        } else if (key == QLatin1String("CASIO")) {
-            if (header == QLatin1String("QVC"))
-                startMaker(ExifGroup::OTHERS); // nothing of it is shown
+        for (const MakerRoute &r : MakerRoutes()) {
+            if (x_.MakerKey != QLatin1String(r.makerKey)
+                || (r.header && header != QLatin1String(r.header)))
+                continue;
+            startMaker(QLatin1String(r.group));
+            if (r.decode)
+                (this->*r.decode)(mn);
+            break;
         }
     } catch (const ExifOutOfRange &) {
         // A read outside the buffer ends the decoder; its fields stay.
@@ -140,7 +176,7 @@ void ExifParser::makerNote(const Entry &e)
 
 // --- NIKON -------------------------------------------------------------------
 
-void ExifParser::decodeNikon(qint64 mn, quint32 count)
+void ExifParser::decodeNikon(qint64 mn)
 {
     const qint64 hdr = mn + 10;
     if (!inRange(hdr, 8))
@@ -158,6 +194,8 @@ void ExifParser::decodeNikon(qint64 mn, quint32 count)
 
 void ExifParser::nikonTag(const Entry &e)
 {
+    if (applyTagRow(kNikonTags, e, base_))
+        return;
     const auto text = [&]() { return EntryValueText(e, base_).value_or(QString()); };
     switch (e.tag) {
     case 0x0002: { // ISO
@@ -175,20 +213,6 @@ void ExifParser::nikonTag(const Entry &e)
     }
     case 0x0003:
         colourMode_ = text();
-        break;
-    case 0x0004:
-        if (const QString t = text(); !t.isEmpty())
-            x_.Quality = t;
-        break;
-    case 0x0005:
-        setLabel(x_.WhiteBalance, "N02", text().toUpper());
-        break;
-    case 0x0006:
-        setLabel(x_.PictStyle6, "N16", text().toUpper());
-        break;
-    case 0x0007:
-        if (const QString t = text(); !t.isEmpty())
-            x_.AfMode = t;
         break;
     case 0x0008:
         if (flashFired_)
@@ -232,17 +256,6 @@ void ExifParser::nikonTag(const Entry &e)
                     : v < 0 ? Printf("%.1f", v) + QStringLiteral("EV") : QStringLiteral("0EV");
         break;
     }
-    case 0x001F: { // VR information
-        const QByteArrayView b = viewOf(e, base_);
-        if (b.size() >= 5)
-            setLabel(x_.Vr, "N21", quint8(b[4]));
-        break;
-    }
-    case 0x0022:
-        if (const auto v = integer(e, base_))
-            setLabel(x_.ActiveD, "N13",
-                     QStringLiteral("%1").arg(*v & 0xFFFF, 4, 16, QChar(u'0')).toUpper());
-        break;
     case 0x0023:   // picture control (0x00BD on the compact cameras)
     case 0x00BD: {
         const QByteArrayView b = viewOf(e, base_);
@@ -287,9 +300,6 @@ void ExifParser::nikonTag(const Entry &e)
             x_.WhiteBalance += QStringLiteral(" (") + t + QStringLiteral("K)");
         break;
     }
-    case 0x0081:
-        setLabel(x_.PictStyle3, "N17", text().toUpper());
-        break;
     case 0x0083:
         if (const auto v = integer(e, base_)) {
             nikonLensType_ = quint8(*v);
@@ -330,9 +340,6 @@ void ExifParser::nikonTag(const Entry &e)
         if (const auto v = integer(e, base_))
             x_.PictStyle4 = Signed(static_cast<qint16>(*v)) + QStringLiteral("°");
         break;
-    case 0x0095:
-        setLabel(x_.LongExpNr, "N20", text().toUpper());
-        break;
     case 0x0098: { // lens data: a name when the lens tag is missing
         const QByteArrayView b = viewOf(e, base_);
         if (b.size() < 17 || !IsEmptyValue(x_.LensName))
@@ -360,9 +367,6 @@ void ExifParser::nikonTag(const Entry &e)
         x_.PictureStyleKind = QStringLiteral("SIAGARI");
         LoadNikonFinishTitles(ext_, t_);
         break;
-    case 0x00AA:
-        setLabel(x_.PictStyle5, "N18", text().toUpper());
-        break;
     case 0x00AB:
         if (exposureProgram_ == 0 && setLabel(x_.ExposureProgram, "N10", text().toUpper()))
             replaceTitle(TitleSlot::RT_MD, "RT_MD_S");
@@ -380,13 +384,11 @@ void ExifParser::nikonTag(const Entry &e)
             x_.Vr = t;
         break;
     }
-    case 0x00B1:
-        if (const auto v = integer(e, base_))
-            setLabel(x_.HighIsoNr, "N19", *v);
-        break;
-    case 0x00B7: { // AF information 2: phase-detect area mode
+    case 0x00B7: { // AF information 2: phase-detect area mode; none with manual focus
         const QByteArrayView b = viewOf(e, base_);
-        if (b.size() >= 6 && b[4] == 0 && x_.AfAreaMode != kNone)
+        const bool manual = x_.AfMode.toUpper() == QLatin1String("MANUAL")
+                            || x_.AfMode == label("N07", QStringLiteral("MANUAL"));
+        if (b.size() >= 6 && b[4] == 0 && !manual)
             setLabel(x_.AfAreaMode, "N26", quint8(b[5]));
         break;
     }
@@ -484,6 +486,40 @@ void ExifParser::nikonLens(const Entry &e)
 
 // --- CANON -------------------------------------------------------------------
 
+qint64 ExifParser::canonValueBase(qint64 mn) const
+{
+    // The note's values sit inside the note, after its IFD.  Editing
+    // software that moves the note leaves the offsets pointing where it used
+    // to be; then the base that puts the lowest value right after the IFD is
+    // taken, when every value lands inside the note with it.
+    const int count = u16(mn);
+    const qint64 ifdEnd = mn + 2 + 12 * qint64(count) + 4;
+    if (!inRange(mn, ifdEnd - mn))
+        return base_;
+    const auto fits = [&](qint64 base) {
+        for (int i = 0; i < count; ++i) {
+            const Entry e = entryAt(mn + 2 + 12 * qint64(i));
+            const qint64 len = qint64(e.count) * typeSize(e.type);
+            const qint64 pos = base + qint64(e.value);
+            if (len > 4 && (pos < ifdEnd || len > noteEnd_ - pos))
+                return false;
+        }
+        return true;
+    };
+    if (fits(base_))
+        return base_;
+    std::optional<quint32> lowest;
+    for (int i = 0; i < count; ++i) {
+        const Entry e = entryAt(mn + 2 + 12 * qint64(i));
+        if (qint64(e.count) * typeSize(e.type) > 4 && (!lowest || e.value < *lowest))
+            lowest = e.value;
+    }
+    if (!lowest)
+        return base_;
+    const qint64 moved = ifdEnd - qint64(*lowest);
+    return fits(moved) ? moved : base_;
+}
+
 void ExifParser::decodeCanon(qint64 mn)
 {
     // Arrays of 16-bit values by tag; the records are combined at the end.
@@ -546,7 +582,8 @@ void ExifParser::decodeCanon(qint64 mn)
                     x_.Iso = QString::number(speeds.value(*iso));
             }
         }
-        if (flashValue_ >= 0 && (flashValue_ & 1)) {
+        // The camera records these details for the compulsory flash.
+        if (flashValue_ == 9) {
             if (const auto bits = cs(29)) {
                 if (*bits & 0x6000)
                     setLabel(x_.Flash2, "C06", (*bits & 0x4000) ? 1 : 0);
@@ -670,6 +707,7 @@ void ExifParser::decodeCanon(qint64 mn)
     };
 
     try {
+        base_ = canonValueBase(mn);
         walkIfd(mn, [&](const Entry &e) {
             switch (e.tag) {
             case 0x0001: case 0x0004: case 0x0026: case 0x0093: case 0x00A0: case 0x00AA:

@@ -2,6 +2,7 @@
 // SONY, PANASONIC, OLYMPUS and FUJIFILM.
 #include "exif/ExifDataFiles.h"
 #include "exif/ExifParser.h"
+#include "exif/MakerNoteTables.h"
 
 #include <QHash>
 #include <algorithm>
@@ -21,10 +22,23 @@ bool IsEmptyValue(const QString &s) { return s.isEmpty() || s == kNone; }
 
 // --- PENTAX ------------------------------------------------------------------
 
-void ExifParser::decodePentaxType(qint64 ifd, qint64 valueBase, bool useOwnOrder, qint64 orderPos)
+void ExifParser::decodePentaxAoc(qint64 mn)
+{
+    // "AOC\0", an order mark, then the IFD; offsets from the file's header.
+    decodePentaxType(mn + 6, base_, mn + 4);
+}
+
+void ExifParser::decodePentaxNamed(qint64 mn)
+{
+    // "PENTAX \0", an order mark at +8, the IFD at +10; offsets from the
+    // note's own start.
+    decodePentaxType(mn + 10, mn, mn + 8);
+}
+
+void ExifParser::decodePentaxType(qint64 ifd, qint64 valueBase, qint64 orderPos)
 {
     // The note names its own byte order after its header when it has one.
-    if (useOwnOrder && inRange(orderPos, 2)) {
+    if (inRange(orderPos, 2)) {
         if (d_[orderPos] == 'I' && d_[orderPos + 1] == 'I')
             mm_ = false;
         else if (d_[orderPos] == 'M' && d_[orderPos + 1] == 'M')
@@ -35,19 +49,11 @@ void ExifParser::decodePentaxType(qint64 ifd, qint64 valueBase, bool useOwnOrder
 
 void ExifParser::pentaxTag(const Entry &e, qint64 valueBase)
 {
+    if (applyTagRow(kPentaxTags, e, valueBase))
+        return;
     const auto v = integer(e, valueBase);
     const QByteArrayView b = viewOf(e, valueBase);
     switch (e.tag) {
-    case 0x0008: if (v) setLabel(x_.Quality, "P15", *v); break;
-    case 0x000C: if (v) setLabel(x_.Flash1, "P13", *v); break;
-    case 0x000D: if (v) setLabel(x_.AfMode, "P08", *v); break;
-    case 0x000E: if (v) setLabel(x_.AfAreaMode, "P09", *v); break;
-    case 0x0018: if (v) setLabel(x_.Etc1, "P07", *v); break;
-    case 0x0019: if (v) setLabel(x_.WhiteBalance, "P01", *v); break;
-    case 0x001F: if (v) setLabel(x_.PictStyle5, "P17", *v); break;
-    case 0x0020: if (v) setLabel(x_.PictStyle8, "P17", *v); break;
-    case 0x0021: if (v) setLabel(x_.PictStyle6, "P17", *v); break;
-    case 0x0067: if (v) setLabel(x_.PictStyle2, "P17", *v); break;
     case 0x0033: { // picture mode: program, sub-mode
         if (b.size() < 2)
             break;
@@ -71,7 +77,6 @@ void ExifParser::pentaxTag(const Entry &e, qint64 valueBase)
         setLabel(x_.DriveMode, "P02", quint8(b[0]));
         break;
     }
-    case 0x0049: if (v) setLabel(x_.LongExpNr, "P06", *v); break;
     case 0x004D: // flash compensation in 1/256 EV
         if (v) {
             const qint64 s = e.type == 4 ? qint64(static_cast<qint32>(*v)) : *v;
@@ -79,18 +84,12 @@ void ExifParser::pentaxTag(const Entry &e, qint64 valueBase)
                 x_.Flash3 = ExposureBiasText(qint32(s), 256);
         }
         break;
-    case 0x004F: if (v) setLabel(x_.PictStyle1, "P16", *v); break;
     case 0x005C: // shake reduction: the second byte of the four-byte record
         if (e.type == 7 && b.size() >= 2)
             setLabel(x_.Vr, "P20", quint8(b[1]));
         else if (v)
             setLabel(x_.Vr, "P20", *v);
         break;
-    case 0x0069: if (!b.isEmpty()) setLabel(x_.ActiveD, "P06", quint8(b[0])); break;
-    case 0x0070: if (!b.isEmpty()) setLabel(x_.PictStyle7, "P06", quint8(b[0])); break;
-    case 0x0071: if (!b.isEmpty()) setLabel(x_.HighIsoNr, "P05", quint8(b[0])); break;
-    case 0x0073: if (v) setLabel(x_.PictStyle4, "P18", *v); break;
-    case 0x0074: if (v) setLabel(x_.PictStyle3, "P19", *v); break;
     default: break;
     }
 }
@@ -102,10 +101,11 @@ void ExifParser::decodeSony(qint64 mn)
     std::optional<qint64> wb, fine, temp, filter, priority;
     try {
         walkIfd(mn + 12, [&](const Entry &e) {
+            if (applyTagRow(kSonyTags, e, base_))
+                return;
             const auto v = integer(e, base_);
             const auto sv = [&] { return v ? std::optional<qint64>(static_cast<qint32>(*v)) : v; };
             switch (e.tag) {
-            case 0x0102: if (v) setLabel(x_.Quality, "S09", *v); break;
             case 0x0104: {
                 if (const auto r = rational(e, base_)) {
                     const QString t = ExposureBiasText(qint32(r->first), qint32(r->second));
@@ -118,18 +118,7 @@ void ExifParser::decodeSony(qint64 mn)
             case 0x0115: wb = v; break;
             case 0xB021: temp = v; break;
             case 0xB022: filter = sv(); break;
-            case 0x2004: if (v) x_.PictStyle3 = Signed(*sv()); break;
-            case 0x2005: if (v) x_.PictStyle2 = Signed(*sv()); break;
-            case 0x2006: if (v) x_.PictStyle4 = Signed(*sv()); break;
-            case 0x2008: if (v) setLabel(x_.LongExpNr, "S12", *v); break;
-            case 0x2009: if (v) setLabel(x_.HighIsoNr, "S11", *v); break;
-            case 0x200A: if (v) setLabel(x_.PictStyle5, "S06", *v); break;
-            case 0x200E: if (v) setLabel(x_.PictStyle6, "S13", *v); break;
             case 0x202B: priority = v; break;
-            case 0xB023: if (v) setLabel(x_.PictStyle7, "S02", *v); break;
-            case 0xB025: if (v) setLabel(x_.ActiveD, "S05", *v); break;
-            case 0xB026: if (v) setLabel(x_.Vr, "S10", *v); break;
-            case 0xB029: if (v) setLabel(x_.PictStyle1, "S07", *v); break;
             default: break;
             }
         });
@@ -164,6 +153,8 @@ void ExifParser::decodePanasonic(qint64 mn)
     std::optional<qint64> temp, shiftAB, shiftGM;
     try {
         walkIfd(mn + 12, [&](const Entry &e) {
+            if (applyTagRow(kPanasonicTags, e, base_))
+                return;
             const auto v = integer(e, base_);
             const auto sv = [&] { return v ? std::optional<qint64>(static_cast<qint16>(*v)) : v; };
             switch (e.tag) {
@@ -171,8 +162,6 @@ void ExifParser::decodePanasonic(qint64 mn)
                 if (v && *v != 7)
                     setLabel(x_.Quality, "PAN19", *v);
                 break;
-            case 0x0003: if (v) setLabel(x_.WhiteBalance, "PAN01", *v); break;
-            case 0x0007: if (v) setLabel(x_.AfMode, "PAN05", *v); break;
             case 0x000F: {
                 const QByteArrayView b = viewOf(e, base_);
                 if (b.size() >= 2)
@@ -181,9 +170,7 @@ void ExifParser::decodePanasonic(qint64 mn)
                     setLabel(x_.AfAreaMode, "PAN06", quint8(b[0]) * 256);
                 break;
             }
-            case 0x001A: if (v) setLabel(x_.Vr, "PAN18", *v); break;
             case 0x001F: shooting = v; break;
-            case 0x0024: if (v) setLabel(x_.Flash3, "PAN22", *sv()); break;
             case 0x002C: contrast = sv(); break;
             case 0x002D: nr = sv(); break;
             case 0x0030: if (v) orientation_ = int(*v); break;
@@ -194,17 +181,6 @@ void ExifParser::decodePanasonic(qint64 mn)
             case 0x0044: temp = v; break;
             case 0x0046: shiftAB = sv(); break;
             case 0x0047: shiftGM = sv(); break;
-            case 0x0048: if (v) setLabel(x_.Flash2, "PAN21", *v); break;
-            case 0x0049: if (v) setLabel(x_.LongExpNr, "PAN24", *v); break;
-            case 0x0051:
-                if (const auto t = asciiText(e, base_); t && !t->isEmpty())
-                    x_.LensName = *t;
-                break;
-            case 0x005A: if (v) x_.PictStyle3 = Signed(*sv()); break;
-            case 0x005B: if (v) x_.PictStyle1 = Signed(*sv()); break;
-            case 0x005C: if (v) x_.PictStyle2 = Signed(*sv()); break;
-            case 0x005D: if (v) setLabel(x_.ActiveD, "PAN23", *v); break;
-            case 0x0070: if (v) setLabel(x_.PictStyle4, "PAN23", *v); break;
             case 0x0079:
                 if (v && setLabel(x_.ActiveD, "PAN13", *v))
                     replaceTitle(TitleSlot::ACTIV_D, "ACTIV_D_iD");
@@ -220,7 +196,6 @@ void ExifParser::decodePanasonic(qint64 mn)
                                     + QStringLiteral(",S:") + Signed(static_cast<qint16>(*s)) + u']';
                 break;
             }
-            case 0x00D2: if (v) setLabel(x_.Etc1, "PAN35", *v); break;
             default: break;
             }
         });
@@ -264,6 +239,10 @@ void ExifParser::decodePanasonic(qint64 mn)
 
 // --- OLYMPUS -----------------------------------------------------------------
 
+void ExifParser::decodeOlympusNew(qint64 mn) { decodeOlympus(mn, true); }
+
+void ExifParser::decodeOlympusOld(qint64 mn) { decodeOlympus(mn, false); }
+
 void ExifParser::decodeOlympus(qint64 mn, bool newForm)
 {
     qint64 ifd, valueBase;
@@ -285,11 +264,9 @@ void ExifParser::decodeOlympus(qint64 mn, bool newForm)
     }
     std::vector<std::pair<quint16, qint64>> subIfds;
     walkIfd(ifd, [&](const Entry &e) {
+        if (applyTagRow(kOlympusTags, e, valueBase))
+            return;
         switch (e.tag) {
-        case 0x0201: // old form: JPEG quality
-            if (const auto v = integer(e, valueBase))
-                setLabel(x_.Quality, "OLY03", *v);
-            break;
         case 0x2010: case 0x2020: case 0x2030: case 0x2031: case 0x2040: case 0x2050: {
             // Sub-IFDs: an IFD pointer, or a block holding the IFD itself;
             // the first of each tag counts.
@@ -313,49 +290,35 @@ void ExifParser::decodeOlympus(qint64 mn, bool newForm)
 
 void ExifParser::olympusSubIfd(quint16 sub, qint64 pos, qint64 valueBase)
 {
+    const MakerTagTable *rows = nullptr;
+    for (const MakerTagTable &t : kOlympusSubTags)
+        if (t.subIfd == sub)
+            rows = &t;
     bool artShown = false;
     std::optional<qint64> rawWhite;
     walkIfd(pos, [&](const Entry &e) {
-        const auto v = integer(e, valueBase);
-        const auto sv = [&] { return v ? std::optional<qint64>(static_cast<qint16>(*v)) : v; };
-        if (sub == 0x2010) {
-            if (e.tag == 0x0203)
-                if (const auto t = asciiText(e, valueBase); t && !t->isEmpty())
-                    x_.LensName = *t;
+        // The picture mode also tells whether e-Portrait (mode 6) was on.
+        if ((sub == 0x2020 && e.tag == 0x0520) || (sub == 0x2031 && e.tag == 0x010D))
+            if (const auto mode = integer(e, valueBase))
+                setLabel(x_.PictStyle3, *mode == 6 ? "OLY18" : "OLY19", *mode == 6 ? 1 : 0);
+        if (rows && applyTagRow(*rows, e, valueBase))
             return;
-        }
+        const auto v = integer(e, valueBase);
         if (sub == 0x2020) {
             switch (e.tag) {
-            case 0x0202: if (v) setLabel(x_.MeteringMode, "OLY16", *v); break;
-            case 0x0301: if (v) setLabel(x_.AfMode, "OLY15", *v); break;
-            case 0x0400: if (v) setLabel(x_.Flash1, "OLY07", *v); break;
-            case 0x0500: if (v) setLabel(x_.WhiteBalance, "OLY01", *v); break;
             case 0x0509: // scene mode, unless an art filter is shown
                 if (v && *v != 0 && !artShown && setLabel(x_.PictStyle1, "OLY05", *v))
                     replaceTitle(TitleSlot::PICTSTYLE_1, "PICTSTYLE_SCN");
                 break;
-            case 0x050A: if (v) setLabel(x_.LongExpNr, "OLY14", *v & 1); break;
-            case 0x050F: if (v) setLabel(x_.PictStyle7, "OLY09", *sv()); break;
-            case 0x0520: if (v) setLabel(x_.PictStyle2, "OLY08", *v); break;
-            case 0x0521: if (v) x_.PictStyle5 = Signed(*sv()); break;
-            case 0x0523: if (v) x_.PictStyle4 = Signed(*sv()); break;
-            case 0x0524: if (v) x_.PictStyle6 = Signed(*sv()); break;
-            case 0x0525: if (v) setLabel(x_.PictStyle8, "OLY10", *v); break;
-            case 0x0526: if (v) setLabel(x_.Etc1, "OLY11", *v); break;
-            case 0x0527: if (v) setLabel(x_.HighIsoNr, "OLY13", *sv()); break;
             case 0x0529:
                 if (v && *v != 0 && setLabel(x_.PictStyle1, "OLY02", *v)) {
                     replaceTitle(TitleSlot::PICTSTYLE_1, "PICTSTYLE_ART");
                     artShown = true;
                 }
                 break;
-            case 0x0600: if (v) setLabel(x_.DriveMode, "OLY12", *v); break;
-            case 0x0604: if (v) setLabel(x_.Vr, "OLY06", *v); break;
             default: break;
             }
-            return;
-        }
-        if (sub == 0x2031) { // settings of a picture developed in the camera
+        } else if (sub == 0x2031) { // settings of a picture developed in the camera
             switch (e.tag) {
             case 0x0101:
                 if (const auto r = rational(e, valueBase)) {
@@ -379,31 +342,15 @@ void ExifParser::olympusSubIfd(quint16 sub, qint64 pos, qint64 valueBase)
                 else if (v && *v == 1)
                     x_.ColorSpace = QStringLiteral("Adobe RGB");
                 break;
-            case 0x010D: if (v) setLabel(x_.PictStyle2, "OLY08", *v); break;
-            case 0x010E: if (v) x_.PictStyle5 = Signed(*sv()); break;
-            case 0x010F: if (v) x_.PictStyle4 = Signed(*sv()); break;
-            case 0x0110: if (v) x_.PictStyle6 = Signed(*sv()); break;
-            case 0x0111: if (v) setLabel(x_.PictStyle8, "OLY10", *v); break;
-            case 0x0112: if (v) setLabel(x_.Etc1, "OLY11", *v); break;
-            case 0x0113: if (v) setLabel(x_.PictStyle7, "OLY09", *sv()); break;
-            case 0x0120: if (v) setLabel(x_.HighIsoNr, "OLY13", *sv()); break;
             case 0x0121:
                 if (v && *v != 0 && setLabel(x_.PictStyle1, "OLY02", *v))
                     replaceTitle(TitleSlot::PICTSTYLE_1, "PICTSTYLE_ART");
                 break;
             default: break;
             }
-            return;
-        }
-        if (sub == 0x2040) {
-            if (e.tag == 0x1112 && v)
-                setLabel(x_.ImageSize, "OLY17", *v);
-            return;
-        }
-        if (sub == 0x2050) {
+        } else if (sub == 0x2050) {
             if (e.tag == 0x1201 && v && *v == 1)
                 setLabel(x_.Flash1, "OLY07", *v);
-            return;
         }
     });
 }
@@ -420,16 +367,16 @@ void ExifParser::decodeFujifilm(qint64 mn)
     const qint64 ifd = mn + u32(mn + 8);
     std::optional<qint64> wb, temp;
     std::optional<std::pair<qint64, qint64>> fine;
+    bool manualFocus = false;
     try {
         walkIfd(ifd, [&](const Entry &e) {
+            if (e.tag == 0x1021)
+                manualFocus = integer(e, mn) == 1;
+            if (applyTagRow(kFujifilmTags, e, mn))
+                return;
             const auto v = integer(e, mn);
             const auto sv = [&] { return v ? std::optional<qint64>(static_cast<qint32>(*v)) : v; };
             switch (e.tag) {
-            case 0x1000:
-                if (const auto t = asciiText(e, mn); t && !t->isEmpty())
-                    x_.Quality = *t;
-                break;
-            case 0x1001: if (v) setLabel(x_.PictStyle5, "FUJ06", *v); break;
             case 0x1002: wb = v; break;
             case 0x1003:
                 if (v) {
@@ -445,8 +392,6 @@ void ExifParser::decodeFujifilm(qint64 mn)
                     fine = std::make_pair(qint64(static_cast<qint32>(*r)), qint64(static_cast<qint32>(*b)));
                 break;
             }
-            case 0x100E: if (v) setLabel(x_.HighIsoNr, "FUJ04", *v); break;
-            case 0x1010: if (v) setLabel(x_.Flash1, "FUJ12", *v); break;
             case 0x1011: {
                 if (const auto r = rational(e, mn)) {
                     const QString t = ExposureBiasText(qint32(r->first), qint32(r->second));
@@ -455,16 +400,6 @@ void ExifParser::decodeFujifilm(qint64 mn)
                 }
                 break;
             }
-            case 0x1020: if (v) x_.Etc1 = *v == 0 ? QStringLiteral("OFF") : QStringLiteral("ON"); break;
-            case 0x1021: if (v) setLabel(x_.AfMode, "FUJ09", *v); break;
-            case 0x1022: if (v) setLabel(x_.AfAreaMode, "FUJ10", *v); break;
-            case 0x1030: if (v) setLabel(x_.Flash1, "FUJ13", *v); break;
-            case 0x1032: if (v) setLabel(x_.PictStyle2, "FUJ03", *v); break;
-            case 0x1040: if (v) setLabel(x_.PictStyle7, "FUJ07", *sv()); break;
-            case 0x1041: if (v) setLabel(x_.PictStyle6, "FUJ07", *sv()); break;
-            case 0x1045: if (v) x_.PictStyle8 = *v == 0 ? QStringLiteral("OFF") : QStringLiteral("ON"); break;
-            case 0x1047: if (v) setLabel(x_.Flash3, "FUJ14", *v); break;
-            case 0x1048: if (v) setLabel(x_.ActiveD, "FUJ15", *v); break;
             case 0x1049:
                 if (v && !IsEmptyValue(x_.PictStyle1))
                     x_.PictStyle1 += QStringLiteral(" (") + Signed(*sv()) + u')';
@@ -475,7 +410,6 @@ void ExifParser::decodeFujifilm(qint64 mn)
                     x_.HighIsoNr = kNone;
                 }
                 break;
-            case 0x1401: if (v) setLabel(x_.PictStyle1, "FUJ01", *v); break;
             case 0x1403: if (v) x_.PictStyle3 = QString::number(*v) + u'%'; break;
             case 0x140B: if (v) x_.PictStyle3 = QString::number(*v) + QStringLiteral("% (AUTO)"); break;
             case 0x140A:
@@ -490,6 +424,8 @@ void ExifParser::decodeFujifilm(qint64 mn)
         });
     } catch (const ExifOutOfRange &) {
     }
+    if (manualFocus)
+        x_.AfAreaMode = kNone; // an AF area means nothing with manual focus
     if (wb && setLabel(x_.WhiteBalance, "FUJ11", *wb)) {
         if (temp && *temp > 0)
             x_.WhiteBalance += u' ' + QString::number(*temp) + u'K';

@@ -2,8 +2,10 @@
 #include "ExifTestBuilder.h"
 
 #include "exif/ExifDataFiles.h"
+#include "exif/ExifParser.h"
 #include "exif/ExifReader.h"
 #include "exif/ExifVocabulary.h"
+#include "exif/MakerNoteTables.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -229,7 +231,7 @@ struct Inline {
     uint32_t count, value;
 };
 
-QByteArray InlineIfd(std::initializer_list<Inline> entries)
+QByteArray InlineIfd(const std::vector<Inline> &entries)
 {
     QByteArray b;
     const auto put16 = [&](uint32_t v) { b.append(char(v & 0xFF)); b.append(char((v >> 8) & 0xFF)); };
@@ -314,4 +316,251 @@ TEST(NikonMakerNote, FinishSettingAndPictureControlTitles)
     EXPECT_EQ(both.exif.PictStyle1, "ニュートラル");
     EXPECT_EQ(both.titles[TitleSlot::PICTSTYLE_1], "ﾋﾟｸﾁｬｰｺﾝﾄﾛｰﾙ");
     EXPECT_EQ(both.titles[TitleSlot::ETC_1], "調色");
+}
+
+// --- the routing and tag tables, row by row ---------------------------------
+
+namespace {
+
+// A little-endian entry whose value fits its value field.
+Inline ToInline(const Tag &t)
+{
+    QByteArray v;
+    switch (t.type) {
+    case 2: v = t.bytes + QByteArray(1, '\0'); break;
+    case 7: v = t.bytes; break;
+    case 3: case 8:
+        for (int64_t n : t.nums) { v.append(char(n & 0xFF)); v.append(char((n >> 8) & 0xFF)); }
+        break;
+    default:
+        for (int64_t n : t.nums)
+            for (int i = 0; i < 4; ++i) v.append(char((n >> (8 * i)) & 0xFF));
+        break;
+    }
+    EXPECT_LE(v.size(), 4) << "tag " << t.tag;
+    uint32_t value = 0;
+    for (qsizetype i = 0; i < v.size() && i < 4; ++i)
+        value |= uint32_t(quint8(v[i])) << (8 * i);
+    return {t.tag, t.type, t.count(), value};
+}
+
+// A photo whose maker note holds `tag` in the IFD that `table` describes.
+Read ReadRow(const MakerTagTable &table, const Tag &tag)
+{
+    const QString maker = QLatin1String(table.name);
+    if (maker == "NIKON")
+        return ReadNikon({tag});
+    const QByteArray ifd = InlineIfd({ToInline(tag)});
+    if (maker == "PENTAX")
+        return ReadNote("PENTAX Corporation", QByteArray("AOC\0II", 6) + ifd);
+    if (maker == "SONY")
+        return ReadNote("SONY", QByteArray("SONY DSC \0\0\0", 12) + ifd);
+    if (maker == "PANASONIC")
+        return ReadNote("Panasonic", QByteArray("Panasonic\0\0\0", 12) + ifd);
+    if (maker == "FUJIFILM")
+        return ReadNote("FUJIFILM", QByteArray("FUJIFILM\x0C\0\0\0", 12) + ifd);
+    if (maker == "OLYMPUS") {
+        const QByteArray head("OLYMPUS\0II\x03\0", 12);
+        if (table.subIfd == 0)
+            return ReadNote("OLYMPUS IMAGING CORP.", head + ifd);
+        return ReadNote("OLYMPUS IMAGING CORP.",
+                        head + InlineIfd({{table.subIfd, 13, 1, 12 + 2 + 12 + 4}}) + ifd);
+    }
+    ADD_FAILURE() << "no note builder for " << table.name;
+    return {};
+}
+
+// The entry that carries `raw` in the way `row` reads its value.
+Tag EntryFor(const MakerTagRow &row, int64_t raw, const QString &text)
+{
+    switch (row.value) {
+    case MakerValue::Signed16: return SShort(row.tag, {raw});
+    case MakerValue::Signed32: return {row.tag, 9, {raw}, {}};
+    case MakerValue::Byte: {
+        QByteArray b(std::max(4, row.at + 1), '\0');
+        b[row.at] = char(raw);
+        return Undefined(row.tag, b);
+    }
+    case MakerValue::Upper: case MakerValue::Text: return Ascii(row.tag, text.toLatin1());
+    default: return Short(row.tag, {raw});
+    }
+}
+
+// Raw values of a label key the row can carry; nullopt when it cannot.
+std::optional<int64_t> RawOfKey(const MakerTagRow &row, const QString &key)
+{
+    bool ok = false;
+    const int64_t v = row.value == MakerValue::Hex4 ? key.toLongLong(&ok, 16) : key.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    switch (row.value) {
+    case MakerValue::Number: case MakerValue::Hex4: return v >= 0 && v <= 0xFFFF ? std::optional(v) : std::nullopt;
+    case MakerValue::Signed16: return v >= -32768 && v <= 32767 ? std::optional(v) : std::nullopt;
+    case MakerValue::Signed32: return v >= INT32_MIN && v <= INT32_MAX ? std::optional(v) : std::nullopt;
+    case MakerValue::Byte: return v >= 0 && v <= 255 ? std::optional(v) : std::nullopt;
+    case MakerValue::LowBit: return v == 0 || v == 1 ? std::optional(v) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+TEST(MakerRoutes, EveryRowRecognisesItsNote)
+{
+    for (const auto &r : ExifParser::MakerRoutes()) {
+        const QByteArray header = r.header ? QByteArray(r.header) : QByteArray("ANY TEXT");
+        // Camera spelling of the maker, and the note's text in mixed case.
+        const QByteArray make = QByteArray(r.makerKey).toLower() + " Corp.";
+        QByteArray note = header.left(1) + header.mid(1).toLower() + QByteArray(40, '\0');
+        const Read read = ReadNote(make.constData(), note);
+        EXPECT_EQ(read.exif.MakerGroup, r.group) << r.makerKey << " / " << header.constData();
+    }
+}
+
+TEST(MakerTagTables, EveryRowDecodesItsValues)
+{
+    const auto labels = LabelIndexOf(*CurrentExifDataFiles());
+    for (const MakerTagTable *table : MakerTagTables()) {
+        for (const MakerTagRow &row : table->rows) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 tag %3").arg(table->name).arg(table->subIfd, 0, 16)
+                             .arg(row.tag, 4, 16, QChar(u'0')).toStdString());
+            std::vector<std::pair<Tag, QString>> cases; // entry, expected field text
+            if (row.table) {
+                const auto *section = labels->section(QLatin1String(row.table));
+                ASSERT_NE(section, nullptr) << row.table;
+                for (auto it = section->begin(); it != section->end(); ++it) {
+                    if (row.value == MakerValue::Upper)
+                        cases.emplace_back(EntryFor(row, 0, it.key()), it.value());
+                    else if (const auto raw = RawOfKey(row, it.key()))
+                        cases.emplace_back(EntryFor(row, *raw, {}), it.value());
+                }
+            } else if (row.value == MakerValue::Text) {
+                cases = {{EntryFor(row, 0, "ABC"), "ABC"}};
+            } else if (row.value == MakerValue::OnOff) {
+                cases = {{EntryFor(row, 0, {}), "OFF"}, {EntryFor(row, 5, {}), "ON"}};
+            } else {
+                cases = {{EntryFor(row, -2, {}), "-2"}, {EntryFor(row, 3, {}), "+3"}};
+            }
+            ASSERT_FALSE(cases.empty()) << "no label of " << row.table << " fits the row";
+            for (const auto &[entry, expected] : cases) {
+                const Read r = ReadRow(*table, entry);
+                EXPECT_EQ(r.exif.MakerGroup, table->name);
+                EXPECT_EQ(r.exif.*(row.field), expected);
+            }
+        }
+    }
+}
+
+// --- mends ---------------------------------------------------------------------
+
+TEST(NikonMakerNote, AfInformation2AloneGivesTheAfArea)
+{
+    const QByteArray af2("0100\x00\x03\x00\x00", 8); // phase detect, group dynamic
+    EXPECT_EQ(ReadNikon({Ascii(0x0007, "AF-S"), Undefined(0x00B7, af2)}).exif.AfAreaMode, "グループダイナミックAF");
+    EXPECT_EQ(ReadNikon({Ascii(0x0007, "MANUAL"), Undefined(0x00B7, af2)}).exif.AfAreaMode, "---");
+    const Read both = ReadNikon({Ascii(0x0007, "MANUAL"), Undefined(0x0088, QByteArray("\x01\0\0\0", 4)),
+                                 Undefined(0x00B7, af2)});
+    EXPECT_EQ(both.exif.AfAreaMode, "---");
+}
+
+TEST(OlympusMakerNote, EPortraitFromThePictureMode)
+{
+    const auto read = [](uint16_t sub, uint16_t tag, uint32_t mode) {
+        return ReadNote("OLYMPUS IMAGING CORP.", QByteArray("OLYMPUS\0II\x03\0", 12)
+                        + InlineIfd({{sub, 13, 1, 12 + 2 + 12 + 4}}) + InlineIfd({{tag, 3, 1, mode}}));
+    };
+    EXPECT_EQ(read(0x2020, 0x0520, 6).exif.PictStyle3, "ON");
+    const Read vivid = read(0x2020, 0x0520, 1);
+    EXPECT_EQ(vivid.exif.PictStyle3, "OFF");
+    EXPECT_EQ(vivid.exif.PictStyle2, "Vivid");
+    EXPECT_EQ(read(0x2031, 0x010D, 6).exif.PictStyle3, "ON");
+    EXPECT_EQ(read(0x2031, 0x010D, 2).exif.PictStyle3, "OFF");
+}
+
+TEST(FujifilmMakerNote, NoAfAreaWithManualFocus)
+{
+    const auto read = [](uint32_t focus, uint32_t area) {
+        return ReadNote("FUJIFILM", QByteArray("FUJIFILM\x0C\0\0\0", 12)
+                        + InlineIfd({{0x1021, 3, 1, focus}, {0x1022, 3, 1, area}}));
+    };
+    EXPECT_EQ(read(0, 256).exif.AfAreaMode, "ゾーン");
+    EXPECT_EQ(read(1, 256).exif.AfAreaMode, "---");
+    EXPECT_EQ(read(0, 0).exif.AfAreaMode, "---");
+}
+
+namespace {
+
+// A CANON note with camera settings and shot information, whose value
+// offsets were written for a note at `writtenAt` (from the TIFF header).
+QByteArray CanonNote(uint32_t writtenAt, const std::vector<uint16_t> &cs, const std::vector<uint16_t> &si)
+{
+    QByteArray b;
+    const auto put16 = [&](uint16_t v) { b.append(char(v & 0xFF)); b.append(char(v >> 8)); };
+    const auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    const uint32_t data = writtenAt + 2 + 2 * 12 + 4;
+    put16(2);
+    put16(0x0001); put16(3); put32(uint32_t(cs.size())); put32(data);
+    put16(0x0004); put16(3); put32(uint32_t(si.size())); put32(data + 2 * uint32_t(cs.size()));
+    put32(0);
+    for (uint16_t v : cs) put16(v);
+    for (uint16_t v : si) put16(v);
+    return b;
+}
+
+// A CANON photo whose note sits `shift` bytes before the place its offsets
+// were written for, as editing software that moves the note leaves it.
+TExif ReadCanon(int64_t flash, const std::vector<uint16_t> &cs, const std::vector<uint16_t> &si,
+                int shift = 0)
+{
+    TiffBuilder b;
+    b.ifd0 = {Ascii(271, "Canon"), Ascii(272, "Canon EOS Test")};
+    b.exif = {Short(0x9209, {flash}), Undefined(0x927C, CanonNote(0, cs, si))};
+    const qsizetype pos = b.build().indexOf(CanonNote(0, cs, si));
+    b.exif.back() = Undefined(0x927C, CanonNote(uint32_t(pos + shift), cs, si));
+    TExif e;
+    TExifTitle t;
+    ReadExifBytes(ExifJpeg(b.build()), "c.jpg", e, t);
+    return e;
+}
+
+std::vector<uint16_t> CanonSettings()
+{
+    std::vector<uint16_t> cs(49, 0);
+    cs[0] = 98;
+    cs[3] = 3;       // quality: fine
+    cs[29] = 0x4080; // external flash, second-curtain sync
+    return cs;
+}
+
+std::vector<uint16_t> CanonShotInfo()
+{
+    std::vector<uint16_t> si(34, 0);
+    si[15] = 12; // flash compensation +1/3
+    return si;
+}
+
+} // namespace
+
+TEST(CanonMakerNote, FlashDetailsOnlyForTheCompulsoryFlash)
+{
+    const TExif fired = ReadCanon(9, CanonSettings(), CanonShotInfo());
+    EXPECT_EQ(fired.Flash2, "外部ストロボ");
+    EXPECT_EQ(fired.Flash3, "+1/3");
+    EXPECT_EQ(fired.Flash4, "後幕シンクロ");
+    for (int64_t other : {1, 13, 25}) {
+        const TExif e = ReadCanon(other, CanonSettings(), CanonShotInfo());
+        EXPECT_EQ(e.Flash2, "---") << other;
+        EXPECT_EQ(e.Flash3, "---") << other;
+        EXPECT_EQ(e.Flash4, "---") << other;
+    }
+}
+
+TEST(CanonMakerNote, NoteMovedByEditingSoftwareStillDecodes)
+{
+    for (int shift : {-40, 64, 100000}) {
+        const TExif e = ReadCanon(16, CanonSettings(), CanonShotInfo(), shift);
+        EXPECT_EQ(e.MakerGroup, "CANON") << shift;
+        EXPECT_EQ(e.Quality, "ファイン") << shift;
+    }
+    EXPECT_EQ(ReadCanon(16, CanonSettings(), CanonShotInfo()).Quality, "ファイン");
 }

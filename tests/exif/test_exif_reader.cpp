@@ -217,6 +217,17 @@ TEST(ExifReader, GpsTexts)
     EXPECT_EQ(below.exif.GpsAltitude, "---");
 }
 
+TEST(ExifReader, GpsPositionStoredAsSignedRationals)
+{
+    // Some phones write the position as SRATIONAL: the same texts.
+    TiffBuilder b = Camera();
+    b.gps = {Ascii(1, "N"), SRational(2, {35, 1, 41, 1, 132, 100}), Ascii(3, "E"),
+             SRational(4, {139, 1, 30, 1, 0, 1})};
+    const Read r = ReadBytes(ExifJpeg(b.build()));
+    EXPECT_EQ(r.exif.GpsLatitude, "北緯 35°41.022' (35°41'1.3\")");
+    EXPECT_EQ(r.exif.GpsLongitude, "東経 139°30.000' (139°30'0.0\")");
+}
+
 TEST(ExifReader, OffsetsOutsideTheBufferAreAbsentValues)
 {
     const Read r = ReadExifTags({RawOffset(0x829A, 5, 1, 0x7FFFFFF0), RawOffset(0x9003, 2, 20, 0xFFFFFFF0),
