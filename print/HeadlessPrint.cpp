@@ -286,11 +286,6 @@ int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, La
         err << "usage: mokuranta --print LAYOUT.cp2 [--printer NAME]\n";
         return 2;
     }
-    // The input is looked at first: a file that is no layout is told as such
-    // whatever printers there are.
-    LayoutSource src;
-    if (!ReadSource(a.layout, src, err))
-        return 1;
     Printer printer;
     const bool named = a.options.contains(QStringLiteral("--printer"));
     if (Printer::Available().isEmpty() || (!named && !printer.SelectDefault())) {
@@ -303,6 +298,9 @@ int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, La
         return 1;
     }
 
+    LayoutSource src;
+    if (!ReadSource(a.layout, src, err))
+        return 1;
     // A paper template (type -1) leaves printer and paper as they are.
     if (src.header.type == 1) {
         if (named)

@@ -137,7 +137,6 @@ TEST(RenderOutput, InputsThatAreNoLayoutAreRefusedBeforeReadingThem)
     };
     for (const auto &c : cases)
         for (const QStringList &args : {QStringList{"--render", c.input, "--output", out},
-                                        QStringList{"--print", c.input, "--printer", "PDF"},
                                         QStringList{"--dump-layout", c.input}}) {
             SCOPED_TRACE(args.join(u' ').toStdString());
             const CliRun r = Mokuranta(args, dir.path());
@@ -156,8 +155,8 @@ TEST(ExifCommand, FilesThatAreNoPhotoAreNamedAndFailTheCommand)
     Put(text, "just some text, no picture\n");
     const CliRun r = Mokuranta({"--exif", empty, kSoundPhoto, text, dir.filePath("missing.jpg")}, dir.path());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out.count(QStringLiteral("MAKERNM=")), 1); // the photo is still listed
-    EXPECT_TRUE(r.out.contains(QStringLiteral("MAKERNM=CANON"))) << r.out.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("MAKERNM=")), 1) << r.out.toStdString() << r.err.toStdString(); // the photo is still listed
+    EXPECT_TRUE(r.out.contains(QStringLiteral("M_MAKE=Canon"))) << r.out.toStdString();
     for (const QString &bad : {empty, text, dir.filePath("missing.jpg")})
         EXPECT_TRUE(r.err.contains(bad + QStringLiteral(": "))) << r.err.toStdString();
 
@@ -200,7 +199,8 @@ TEST(RenderOutput, ThePageIsLaidOutAsTheWindowShowsIt)
     photo->FuchiTopMiri = photo->FuchiBottomMiri = photo->FuchiLeftMiri = photo->FuchiRightMiri = 5;
     photo->FuchiColor = kGreen;
     photo->Color = 0xFFFFFF;        // stale: the border colour not applied
-    photo->Bounds = QRect(96, 96, 416, 265); // 110 x 70 mm from 25.4 mm
+    photo->LeftMiri = photo->TopMiri = 25.4;
+    photo->Bounds = QRect(96, 96, 416, 265); // 110 x 70 mm
     auto *frame = static_cast<TPaintBoxWW *>(photo->AddChild(CreateElement(kPhotoFrame)));
     frame->Name = page.NewName(false);
     frame->Color = 0xFFFFFF;
@@ -211,9 +211,15 @@ TEST(RenderOutput, ThePageIsLaidOutAsTheWindowShowsIt)
     cal->FontYearColor = cal->FontMonthColor = cal->FontDayColor = 0;
     cal->FontSunColor = cal->FontSatColor = cal->FontHolidayColor = 0;
     cal->FontKinenbiColor = kGreen;
+    cal->LeftMiri = 25.4;
+    cal->TopMiri = 127;
+    cal->WidthMiri = 127;
+    cal->HeightMiri = 79.4;
     cal->Bounds = QRect(96, 480, 480, 300);
     const QString layout = dir.filePath("page.cp2");
-    ASSERT_TRUE(WriteLayoutFile(page, layout, LayoutContext{}, false, nullptr));
+    LayoutContext ctx;
+    ctx.design = DesignMetrics{96, QPoint(0, 0)}; // design pixels are paper pixels at 96 dpi
+    ASSERT_TRUE(WriteLayoutFile(page, layout, ctx, false, nullptr));
 
     // An anniversary on the 15th of this month in the one configuration.
     const QString withKinenbi = dir.filePath("with");

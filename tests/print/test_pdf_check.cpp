@@ -30,9 +30,11 @@ TEST(PdfCheck, OnlyTheWholeFileAsTheEngineWroteItPasses)
 {
     const QByteArray pdf = SomePdf();
     ASSERT_TRUE(PdfIsWhole(pdf));
-    for (qsizetype cut = 0; cut < pdf.size(); cut += std::max<qsizetype>(1, pdf.size() / 97))
+    // Only the line break after the last "%%EOF" may go.
+    EXPECT_TRUE(PdfIsWhole(pdf.chopped(1)));
+    for (qsizetype cut = 0; cut < pdf.size() - 1; cut += std::max<qsizetype>(1, pdf.size() / 97))
         EXPECT_FALSE(PdfIsWhole(pdf.left(cut))) << cut;
-    EXPECT_FALSE(PdfIsWhole(pdf.left(pdf.size() - 7)));
+    EXPECT_FALSE(PdfIsWhole(pdf.left(pdf.size() - 2)));
 
     QByteArray gap = pdf;
     gap.remove(pdf.size() / 3, 4096 > pdf.size() / 3 ? 16 : 4096);

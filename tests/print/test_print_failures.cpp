@@ -88,14 +88,15 @@ std::vector<Case> Cases()
 {
     return {
         {"missing", [](const QString &) {}, QStringLiteral("E011")},
-        {"truncated", [](const QString &p) { Put(p, Bytes(kSoundPhoto).left(300)); }, {}},
+        {"truncated", [](const QString &p) { Put(p, Bytes(kSoundPhoto).left(300)); }, QStringLiteral("E076")},
         {"empty", [](const QString &p) { Put(p, {}); }, QStringLiteral("E059")},
-        {"70000x70000 header", [](const QString &p) { Put(p, HugeTiff()); }, {}},
+        {"70000x70000 header", [](const QString &p) { Put(p, HugeTiff()); }, QStringLiteral("E064")},
         // Root reads every file, so an unreadable photo is made of what is
-        // no file: a folder or a FIFO under the photo's name.
-        {"a folder", [](const QString &p) { ASSERT_TRUE(QDir().mkpath(p)); }, QStringLiteral("E059")},
+        // no file: a folder or a FIFO under the photo's name.  Neither is a
+        // photo file, so the reach rules tell it as not found.
+        {"a folder", [](const QString &p) { ASSERT_TRUE(QDir().mkpath(p)); }, QStringLiteral("E011")},
         {"a FIFO", [](const QString &p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
-         QStringLiteral("E059")},
+         QStringLiteral("E011")},
     };
 }
 
