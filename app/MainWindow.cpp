@@ -1454,13 +1454,12 @@ void TFrmMokuranta::CmdPrint()
         return;
     SetPaper(true);
     RenderOptions o = PageOptions();
-    o.ensureReachable = ReachableHook(MessageBoxReachUi(this));
     o.progress = [this] {
         progress_->setValue((progress_->value() + 5) % 100);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     WaitCursor wait;
-    const PrintResult r = PrintPage(printer_, *layout_, o);
+    const PrintResult r = PrintPageTold(printer_, *layout_, o, MessageBoxReachUi(this));
     progress_->setValue(0);
     if (!r.ok() && r.status == PrintResult::Failed) {
         QApplication::beep();

@@ -1,14 +1,20 @@
 #include "cli/Cli.h"
 
+#include "app/calendar/KinenbiSettings.h"
 #include "core/LayoutDump.h"
 #include "core/LayoutFile.h"
 #include "elements/calendar/Holidays.h"
+#include "elements/calendar/Kinenbi.h"
 #include "exif/ExifDump.h"
+#include "imaging/ImagingEngine.h"
+#include "imaging/ImagingMessages.h"
 #include "platform/Messages.h"
+#include "platform/SafeFile.h"
 #include "print/HeadlessPrint.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <algorithm>
 
 namespace moku {
 namespace {
@@ -62,7 +68,9 @@ int DumpLayoutCommand(const QStringList &args)
         return Usage(2);
     LayoutError err;
     const LayoutContext ctx = HeadlessContext();
-    auto layout = ReadLayoutFile(args[1], ctx, &err);
+    std::unique_ptr<TLayout> layout;
+    if (const std::optional<QByteArray> bytes = ReadLayoutInput(args[1], &err.code))
+        layout = ReadLayoutBytes(*bytes, ctx, &err);
     if (!layout) {
         Err() << args[1] << ": " << ErrorText(err.code) << '\n';
         Err().flush();
@@ -71,6 +79,53 @@ int DumpLayoutCommand(const QStringList &args)
     Out() << "file: " << args[1] << '\n' << DumpLayout(*layout, ctx);
     Out().flush();
     return 0;
+}
+
+// The page as the window shows it after start: the calendar panel at this
+// month, the stored anniversaries.
+RenderOptions WindowPage()
+{
+    RenderOptions page;
+    page.kinenbiKeys = KinenbiKeys(ReadKinenbiEntries());
+    return page;
+}
+
+// The catalogue's code when path is not a photo the engine reads; empty
+// when it is.
+QString NotAPhoto(const QString &path)
+{
+    const std::optional<QByteArray> head = ReadFileHead(path, 1);
+    if (!head || head->isEmpty())
+        return QStringLiteral("E059");
+    IKFileInfo info;
+    if (IKFileType(path, &info))
+        return {};
+    const QString code = ImagingMessageCode(IKGetErrorStatus());
+    return code.isEmpty() ? QStringLiteral("E059") : code;
+}
+
+// Lists every photo that can be read; any other file is named with the
+// reason and fails the command.
+int ExifCommand(const QStringList &args)
+{
+    if (args.size() < 2)
+        return Usage(2);
+    QStringList photos;
+    int rc = 0;
+    for (const QString &path : args.mid(1)) {
+        const QString code = NotAPhoto(path);
+        if (code.isEmpty()) {
+            photos << path;
+            continue;
+        }
+        Err() << path << ": " << ErrorText(code) << '\n';
+        rc = 1;
+    }
+    if (!photos.isEmpty())
+        rc = std::max(rc, RunExifDump(photos, Out(), Err()));
+    Out().flush();
+    Err().flush();
+    return rc;
 }
 
 int HolidaysCommand(const QStringList &args)
@@ -105,18 +160,13 @@ int RunHeadless(const QStringList &args)
         return DumpLayoutCommand(args);
     if (cmd == QLatin1String("--holidays"))
         return HolidaysCommand(args);
-    if (cmd == QLatin1String("--exif")) {
-        if (args.size() < 2)
-            return Usage(2);
-        const int rc = RunExifDump(args.mid(1), Out(), Err());
-        Out().flush();
-        Err().flush();
-        return rc;
-    }
+    if (cmd == QLatin1String("--exif"))
+        return ExifCommand(args);
     if (cmd == QLatin1String("--render") || cmd == QLatin1String("--print")) {
         LayoutContext ctx = HeadlessContext();
-        const int rc = cmd == QLatin1String("--render") ? RenderCommand(args, Out(), Err(), ctx)
-                                                         : PrintCommand(args, Out(), Err(), ctx);
+        const RenderOptions page = WindowPage();
+        const int rc = cmd == QLatin1String("--render") ? RenderCommand(args, Out(), Err(), ctx, page)
+                                                         : PrintCommand(args, Out(), Err(), ctx, page);
         Out().flush();
         Err().flush();
         return rc;

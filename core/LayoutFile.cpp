@@ -207,35 +207,13 @@ QByteArray WriteLayoutBytes(const TLayout &layout, const LayoutContext &ctx)
 bool WriteLayoutFile(TLayout &layout, const QString &path, const LayoutContext &ctx, bool saveAs,
                      LayoutError *err)
 {
-    auto fail = [&](bool restoreBackup, const QString &backup) {
-        // The atomic write never touched the old file; the backup is only
-        // needed if the old file went missing meanwhile.
-        if (restoreBackup) {
-            if (QFile::exists(path))
-                QFile::remove(backup);
-            else
-                QFile::rename(backup, path);
-        }
+    // The new file replaces the old one by a rename only once it is whole on
+    // disk, so the old one needs no backup copy beside it.
+    if (!WriteFileAtomically(path, WriteLayoutBytes(layout, ctx))) {
         if (err)
             err->code = saveAs ? QStringLiteral("E001") : QStringLiteral("WriteError");
         return false;
-    };
-    const QFileInfo fi(path);
-    const QString backup = fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".tmp"));
-    // Keep the previous file as a backup beside it until the new one is on
-    // disk.  A copy (not a rename) keeps the layout file in place meanwhile.
-    bool haveBackup = false;
-    if (QFile::exists(path)) {
-        QFile::remove(backup);
-        if (!QFile::copy(path, backup))
-            return fail(false, backup);
-        haveBackup = true;
     }
-    const QByteArray bytes = WriteLayoutBytes(layout, ctx);
-    if (!WriteFileAtomically(path, bytes))
-        return fail(haveBackup, backup);
-    if (haveBackup)
-        QFile::remove(backup);
     layout.FileName = path;
     layout.Changed = false;
     return true;

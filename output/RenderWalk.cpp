@@ -80,6 +80,7 @@ bool DrawPhoto(QPainter &p, TImageWW &pic, const QRect &target, const RenderOpti
     const bool reachable = o.ensureReachable ? o.ensureReachable(pic.FileName) : QFileInfo::exists(pic.FileName);
     if (!reachable) {
         state.abortCode = QStringLiteral("E011");
+        state.abortPhoto = pic.FileName;
         return false;
     }
     if (o.progress)
@@ -88,6 +89,8 @@ bool DrawPhoto(QPainter &p, TImageWW &pic, const QRect &target, const RenderOpti
     const bool ok = DrawPrintCopy(p, pic, target, side, o.dpi, &state.abortCode);
     if (o.progress)
         o.progress();
+    if (!ok)
+        state.abortPhoto = pic.FileName;
     return ok;
 }
 
@@ -205,25 +208,55 @@ QRect TargetRect(const TControl &el, double f)
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-void ElementWalk(QPainter &p, TControlWW &parent, const QRect &clip, const RenderOptions &o, RenderState &state)
+namespace {
+
+// The walk's order and its choice of what is drawn: visible page elements,
+// clipped by their parents, printing ones unless everything is asked for.
+// draw returns false to stop the walk.
+bool Walk(TControlWW &parent, const QRect &clip, const RenderOptions &o,
+          const std::function<bool(TControl &, const QRect &target, const QRect &clipped, bool draw)> &step)
 {
     const double f = RenderScale(o);
     for (const auto &child : parent.Children()) {
-        if (state.PrintAborted)
-            return;
         TControl &el = *child;
         if (!el.Visible || el.CtlNo == 0)
             continue;
         const QRect target = TargetRect(el, f);
         const QRect clipped = target & clip;
+        const bool draw = !clipped.isEmpty() && (el.PrintFlg || o.RenderAll || o.Design);
+        if (!step(el, target, clipped, draw))
+            return false;
+        if (el.IsWindowed() && !Walk(static_cast<TControlWW &>(el), clipped, o, step))
+            return false;
+    }
+    return true;
+}
+
+const QRect kWholePage(0, 0, 999999, 999999);
+
+} // namespace
+
+void ElementWalk(QPainter &p, TControlWW &parent, const QRect &clip, const RenderOptions &o, RenderState &state)
+{
+    Walk(parent, clip, o, [&](TControl &el, const QRect &target, const QRect &clipped, bool draw) {
+        if (state.PrintAborted)
+            return false;
         p.save();
         p.setClipRect(clipped, Qt::ReplaceClip);
-        if (!clipped.isEmpty() && (el.PrintFlg || o.RenderAll || o.Design))
+        if (draw)
             DrawElement(p, el, target, o, state);
         p.restore();
-        if (el.IsWindowed() && !state.PrintAborted)
-            ElementWalk(p, static_cast<TControlWW &>(el), clipped, o, state);
-    }
+        return !state.PrintAborted;
+    });
+}
+
+void ForEachDrawn(TLayout &layout, const RenderOptions &o, const std::function<void(TControl &)> &visit)
+{
+    Walk(layout.DesignBase, kWholePage, o, [&](TControl &el, const QRect &, const QRect &, bool draw) {
+        if (draw)
+            visit(el);
+        return true;
+    });
 }
 
 void PrintForm(QPainter &p, TLayout &layout, const RenderOptions &o, RenderState &state)
@@ -235,7 +268,7 @@ void PrintForm(QPainter &p, TLayout &layout, const RenderOptions &o, RenderState
                                            Nearest(base.Bounds.height() * f) + 100 - 1));
         p.fillRect(r, ToQColor(base.BackColor));
     }
-    ElementWalk(p, layout.DesignBase, QRect(0, 0, 999999, 999999), o, state);
+    ElementWalk(p, layout.DesignBase, kWholePage, o, state);
 }
 
 } // namespace moku

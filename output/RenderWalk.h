@@ -39,7 +39,8 @@ struct RenderOptions {
 
 struct RenderState {
     bool PrintAborted = false;
-    QString abortCode; // message code or the engine's status of the failure
+    QString abortCode;  // message code or the engine's status of the failure
+    QString abortPhoto; // the photo file that failed
 };
 
 // Scale factor from design pixels to target pixels.
@@ -56,5 +57,8 @@ void PrintForm(QPainter &p, TLayout &layout, const RenderOptions &o, RenderState
 // Walks the children of parent (z-order) with the inherited clip rectangle.
 void ElementWalk(QPainter &p, TControlWW &parent, const QRect &clip, const RenderOptions &o,
                  RenderState &state);
+
+// Every element the walk would draw with these options, in the walk's order.
+void ForEachDrawn(TLayout &layout, const RenderOptions &o, const std::function<void(TControl &)> &visit);
 
 } // namespace moku

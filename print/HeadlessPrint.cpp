@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "platform/SafeFile.h"
 #include "print/PrintJob.h"
+#include "print/PrintPhotos.h"
 #include "print/Printer.h"
 
 #include <QBuffer>
@@ -71,12 +72,13 @@ struct LayoutSource {
 
 bool ReadSource(const QString &path, LayoutSource &src, QTextStream &err)
 {
-    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    QString code;
+    std::optional<QByteArray> bytes = ReadLayoutInput(path, &code);
     if (!bytes) {
-        err << path << ": " << ErrorText(QStringLiteral("ReadError")) << '\n';
+        err << path << ": " << ErrorText(code) << '\n';
         return false;
     }
-    src.bytes = *bytes;
+    src.bytes = std::move(*bytes);
     if (DecodeLayoutHeader(src.bytes.left(kLayoutHeaderSize), src.header)) {
         src.paper.FormName = src.header.formName;
         src.paper.Orientation = src.header.orientation == 1 ? 1 : 2;
@@ -109,10 +111,10 @@ std::unique_ptr<TLayout> ReadForPrinter(const QString &path, const LayoutSource 
 }
 
 // Without a window nobody can insert a medium: a missing photo is told once
-// and fails the page.
-RenderOptions HeadlessOptions(const LayoutContext &ctx, QTextStream &err)
+// and fails the page.  The calendar month and anniversaries come from page.
+RenderOptions HeadlessOptions(const LayoutContext &ctx, const RenderOptions &page, QTextStream &err)
 {
-    RenderOptions o;
+    RenderOptions o = page;
     o.screenDpi = ctx.screenDpi;
     o.designScale = 100;
     o.ensureReachable = [&err](const QString &path) {
@@ -127,9 +129,10 @@ RenderOptions HeadlessOptions(const LayoutContext &ctx, QTextStream &err)
 void ReportJob(const QString &layout, const PrintResult &r, QTextStream &err)
 {
     if (r.status == PrintResult::Aborted) {
-        // A missing photo has been told already; an engine failure by its code.
+        // A missing photo has been told already; any other photo failure
+        // names the photo.
         if (r.code != QLatin1String("E011"))
-            err << layout << ": " << ErrorText(r.code) << '\n';
+            err << layout << ": " << ForDisplay(PhotoFailureMessage(r.detail, r.code)) << '\n';
         return;
     }
     err << layout << ": " << ErrorText(r.code);
@@ -154,6 +157,15 @@ QImage RenderSheet(TLayout &layout, int dpi, const RenderOptions &base, RenderSt
     const PrinterMetrics m = sheet.Metrics();
     if (qint64(m.physicalWidth) * m.physicalHeight > kMaxPixels || m.physicalWidth <= 0 || m.physicalHeight <= 0)
         return {};
+    RenderOptions o = base;
+    o.dpi = dpi;
+    o.Printing = true;
+    if (const std::optional<PhotoFailure> f = CheckPrintPhotos(layout, o)) {
+        state.PrintAborted = true;
+        state.abortCode = f->code;
+        state.abortPhoto = f->photo;
+        return {};
+    }
     QImage img(m.physicalWidth, m.physicalHeight, QImage::Format_RGB32);
     if (img.isNull())
         return {};
@@ -161,9 +173,6 @@ QImage RenderSheet(TLayout &layout, int dpi, const RenderOptions &base, RenderSt
     const int dpm = qRound(dpi / 0.0254);
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
-    RenderOptions o = base;
-    o.dpi = dpi;
-    o.Printing = true;
     QPainter p(&img);
     p.translate(m.offsetX, m.offsetY);
     PrintForm(p, layout, o, state);
@@ -173,7 +182,27 @@ QImage RenderSheet(TLayout &layout, int dpi, const RenderOptions &base, RenderSt
     return img;
 }
 
-int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx)
+std::optional<QByteArray> ReadLayoutInput(const QString &path, QString *code)
+{
+    // The first bytes say whether it is a layout at all; only then is the
+    // whole file read, and never more than any layout can be.
+    const std::optional<QByteArray> head = ReadFileHead(path, kLayoutHeaderSize);
+    if (!head) {
+        *code = QStringLiteral("ReadError");
+        return std::nullopt;
+    }
+    if (!SniffLayout(*head).Readable()) {
+        *code = QStringLiteral("E092");
+        return std::nullopt;
+    }
+    std::optional<QByteArray> bytes = ReadWholeFile(path, kMaxInputFileBytes);
+    if (!bytes)
+        *code = QStringLiteral("ReadError");
+    return bytes;
+}
+
+int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx,
+                  const RenderOptions &page)
 {
     const Args a = ParseArgs(args, {QStringLiteral("--output"), QStringLiteral("--dpi")});
     const QString output = a.options.value(QStringLiteral("--output"));
@@ -210,7 +239,7 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
     std::unique_ptr<TLayout> layout = ReadForPrinter(a.layout, src, sheet, ctx, err);
     if (!layout)
         return 1;
-    const RenderOptions options = HeadlessOptions(ctx, err);
+    const RenderOptions options = HeadlessOptions(ctx, page, err);
 
     if (pdf) {
         sheet.PdfOutputFile = output;
@@ -230,6 +259,7 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
             PrintResult r;
             r.status = PrintResult::Aborted;
             r.code = state.abortCode;
+            r.detail = state.abortPhoto;
             ReportJob(a.layout, r, err);
         } else {
             err << a.layout << ": the picture at " << dpi << " dpi is too large\n";
@@ -248,7 +278,8 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
     return 0;
 }
 
-int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx)
+int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx,
+                 const RenderOptions &page)
 {
     const Args a = ParseArgs(args, {QStringLiteral("--printer")});
     if (!a.ok) {
@@ -280,7 +311,7 @@ int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, La
     std::unique_ptr<TLayout> layout = ReadForPrinter(a.layout, src, printer, ctx, err);
     if (!layout)
         return 1;
-    const PrintResult r = PrintPage(printer, *layout, HeadlessOptions(ctx, err));
+    const PrintResult r = PrintPage(printer, *layout, HeadlessOptions(ctx, page, err));
     if (!r.ok()) {
         ReportJob(a.layout, r, err);
         return 1;

@@ -15,13 +15,23 @@
 #include "output/RenderWalk.h"
 
 #include <QImage>
+#include <optional>
 #include <QStringList>
 #include <QTextStream>
 
 namespace moku {
 
-int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx = {});
-int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx = {});
+// page: the calendar month and the anniversaries (as the window has them).
+int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx = {},
+                  const RenderOptions &page = {});
+int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx = {},
+                 const RenderOptions &page = {});
+
+// A layout file's bytes for the command line: its first bytes are sniffed
+// and a file that is no layout is refused ("E092") without reading it whole;
+// a file that is not regular (FIFO, device), unreadable or larger than any
+// layout gives "ReadError".
+std::optional<QByteArray> ReadLayoutInput(const QString &path, QString *code);
 
 // The whole sheet of the layout's paper at dpi, rendered as printed.  A null
 // image when a photo failed (state says why) or the picture is too large.

@@ -5,7 +5,11 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Units.h"
+#include "output/PageLayout.h"
+#include "platform/SafeFile.h"
 #include "print/CupsSubmit.h"
+#include "print/PdfCheck.h"
+#include "print/PrintPhotos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +18,7 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 
-#include <cstdio>
+#include <optional>
 
 namespace moku {
 
@@ -41,7 +45,7 @@ void LayOutForPrinter(TLayout &layout, const Printer &printer, int screenDpi, in
     layout.DesignScale = designScale;
     layout.Paper = *paper;
     ApplyOrientation(layout.DesignBase, paper->Orientation);
-    Relayout(layout.DesignBase, page.design);
+    LayOutPage(layout.DesignBase, page.design);
 }
 
 QString JobTitle(const TLayout &layout)
@@ -101,29 +105,35 @@ PrintResult RunPrinterJob(Printer &printer, const TLayout &layout, const QString
         return Fail(PrintResult::Failed, QStringLiteral("E017"));
     const bool toPdf = qp->outputFormat() == QPrinter::PdfFormat;
 
-    // The job is written to a spool file first: beside the target for a PDF
-    // (so the target is replaced whole), in the temporary folder for a
-    // queue.  An aborted job goes nowhere and leaves the target untouched.
+    // The job is written to a spool file first: the PDF's own temporary
+    // beside its target, or a file in the temporary folder for a queue.  Qt's
+    // PDF engine does not report failed writes, so the spool must prove to
+    // be whole before it replaces the target or goes to the queue.  An
+    // aborted job goes nowhere and leaves the target untouched.
     // (QPrinter::abort() cannot stop a page once the painter ends.)
+    std::optional<SafeOutput> pdf;
+    QTemporaryFile queueSpool(QDir::tempPath() + QStringLiteral("/mokuranta-job-XXXXXX.spool"));
+    QString spool;
     QString target;
-    QString spoolTemplate;
     if (toPdf) {
-        target = QFileInfo(PdfTarget(printer, layout, pdfSuffix)).absoluteFilePath();
-        spoolTemplate = target + QStringLiteral(".XXXXXX.part");
+        pdf.emplace(QFileInfo(PdfTarget(printer, layout, pdfSuffix)).absoluteFilePath());
+        target = pdf->target();
+        if (!pdf->ok())
+            return Fail(PrintResult::Failed, QStringLiteral("E001"), target);
+        spool = pdf->tempPath();
     } else {
-        spoolTemplate = QDir::tempPath() + QStringLiteral("/mokuranta-job-XXXXXX.spool");
+        if (!queueSpool.open())
+            return Fail(PrintResult::Failed, QStringLiteral("E001"), queueSpool.fileTemplate());
+        queueSpool.close();
+        spool = queueSpool.fileName();
     }
-    QTemporaryFile spool(spoolTemplate);
-    if (!spool.open())
-        return Fail(PrintResult::Failed, QStringLiteral("E001"), toPdf ? target : spool.fileTemplate());
-    spool.close();
 
     const QString title = JobTitle(layout);
     qp->setDocName(title);
     bool whole = true;
     QString abortCode;
     {
-        OutputRedirect redirect(*qp, spool.fileName());
+        OutputRedirect redirect(*qp, spool);
         QPainter painter;
         if (!painter.begin(qp))
             return Fail(PrintResult::Failed, QStringLiteral("E001"), toPdf ? target : printer.Name());
@@ -134,17 +144,17 @@ PrintResult RunPrinterJob(Printer &printer, const TLayout &layout, const QString
     }
     if (!whole)
         return Fail(PrintResult::Aborted, abortCode);
-    if (qp->printerState() == QPrinter::Error || QFileInfo(spool.fileName()).size() == 0)
+    if (qp->printerState() == QPrinter::Error)
         return Fail(PrintResult::Failed, QStringLiteral("E001"), toPdf ? target : printer.Name());
 
     if (toPdf) {
-        spool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        if (std::rename(QFile::encodeName(spool.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        if (!pdf->commit(-1, PdfFileIsWhole))
             return Fail(PrintResult::Failed, QStringLiteral("E001"), target);
-        spool.setAutoRemove(false);
     } else {
+        if (!PdfFileIsWhole(spool))
+            return Fail(PrintResult::Failed, QStringLiteral("E001"), printer.Name());
         QString error;
-        if (!SubmitToCups(qp->printerName(), spool.fileName(), title, CupsOptionsFor(*qp), &error))
+        if (!SubmitToCups(qp->printerName(), spool, title, CupsOptionsFor(*qp), &error))
             return Fail(PrintResult::Failed, QStringLiteral("E001"), error);
     }
     PrintResult ok;
@@ -155,14 +165,37 @@ PrintResult RunPrinterJob(Printer &printer, const TLayout &layout, const QString
 
 PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options)
 {
-    return RunPrinterJob(printer, layout, QStringLiteral(".pdf"), [&](QPainter &painter, int dpi, QString *abortCode) {
+    options.Printing = true;
+    // Every photo is looked at before the job begins, so a page that cannot
+    // be printed whole never starts one.
+    if (const std::optional<PhotoFailure> f = CheckPrintPhotos(layout, options))
+        return Fail(PrintResult::Aborted, f->code, f->photo);
+    QString photo;
+    PrintResult r = RunPrinterJob(printer, layout, QStringLiteral(".pdf"), [&](QPainter &painter, int dpi, QString *abortCode) {
         options.dpi = dpi;
-        options.Printing = true;
         RenderState state;
         PrintForm(painter, layout, options, state);
         *abortCode = state.abortCode;
+        photo = state.abortPhoto;
         return !state.PrintAborted;
     });
+    if (r.status == PrintResult::Aborted)
+        r.detail = photo;
+    return r;
+}
+
+PrintResult PrintPageTold(Printer &printer, TLayout &layout, RenderOptions options, const ReachUi &ui)
+{
+    options.ensureReachable = ReachableHook(ui);
+    const PrintResult r = PrintPage(printer, layout, options);
+    // A missing photo has been told by the reach rules already.
+    if (r.status == PrintResult::Aborted && r.code != QLatin1String("E011")) {
+        if (ui.beep)
+            ui.beep();
+        if (ui.error)
+            ui.error(PhotoFailureMessage(r.detail, r.code.isEmpty() ? QStringLiteral("E059") : r.code));
+    }
+    return r;
 }
 
 } // namespace moku

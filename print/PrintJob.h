@@ -6,6 +6,7 @@
 #include "core/Layout.h"
 #include "core/Placement.h"
 #include "output/RenderWalk.h"
+#include "platform/reach/PhotoReach.h"
 #include "print/Printer.h"
 
 #include <QRect>
@@ -24,8 +25,9 @@ struct PageLayoutFor {
 PageLayoutFor PageFor(const PrinterMetrics &m, int screenDpi, int designScale);
 
 // The page laid out again for the printer's paper: design base bounds, the
-// design base's children placed from their millimetres, visibility by the
-// printer's orientation, and the paper record taken from the printer.
+// whole tree placed from its millimetres as the window does (LayOutPage),
+// visibility by the printer's orientation, and the paper record taken from
+// the printer.
 void LayOutForPrinter(TLayout &layout, const Printer &printer, int screenDpi, int designScale);
 
 // "Mokuranta(" + the layout file's name without folder and extension + ")",
@@ -36,7 +38,7 @@ struct PrintResult {
     enum Status { Printed, Aborted, Failed };
     Status status = Failed;
     QString code;   // message code of the failure ("E017", "E001", the walk's code)
-    QString detail; // further text (a file name, CUPS's answer)
+    QString detail; // further text (a file name, CUPS's answer; for Aborted the photo)
     bool ok() const { return status == Printed; }
 };
 
@@ -51,8 +53,18 @@ PrintResult RunPrinterJob(Printer &printer, const TLayout &layout, const QString
 // Renders the page onto the printer and delivers it: to its CUPS queue, or,
 // for the built-in PDF printer, to its output file (which is replaced only
 // by a complete page).  A walk that aborts on a photo aborts the job and
-// nothing is delivered.  options.dpi is replaced by the printer's resolution
-// and options.Printing set.
+// nothing is delivered.  Every photo is checked first (CheckPrintPhotos); a
+// failure there or in the walk gives Aborted with the photo in detail.
+// options.dpi is replaced by the printer's resolution and options.Printing
+// set.
 PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options);
+
+// The print path of the main window and of the preview: missing photos are
+// asked for and told through ui (the reach rules), any other photo failure
+// (unreadable, not a picture, damaged, too large) is told through ui.error
+// naming the photo.  Failures of the job itself (status Failed: no printer,
+// a spool that did not come out whole, refused by the queue) are the
+// caller's to show.
+PrintResult PrintPageTold(Printer &printer, TLayout &layout, RenderOptions options, const ReachUi &ui);
 
 } // namespace moku

@@ -1,6 +1,7 @@
 #include "app/preview/FrmPreview.h"
 
 #include "app/captions/CaptionApplier.h"
+#include "app/preview/ReachBoxes.h"
 #include "core/Color.h"
 #include "imaging/ImagingMessages.h"
 #include "platform/CatalogueCaptions.h"
@@ -282,7 +283,7 @@ void TFrmPreview::BBtnPrintClick()
         PrintResult r;
         {
             WaitCursor wait;
-            r = PrintPage(printer_, layout_, o);
+            r = PrintPageTold(printer_, layout_, o, MessageBoxReachUi(this));
         }
         ProgressBar1->setValue(0);
         if (r.status == PrintResult::Failed) {

@@ -227,11 +227,12 @@ struct CommandRun {
     QString out, err;
 };
 
-CommandRun Command(int (*fn)(const QStringList &, QTextStream &, QTextStream &, LayoutContext), const QStringList &args)
+CommandRun Command(int (*fn)(const QStringList &, QTextStream &, QTextStream &, LayoutContext, const RenderOptions &),
+                   const QStringList &args)
 {
     CommandRun r;
     QTextStream out(&r.out), err(&r.err);
-    r.code = fn(args, out, err, LayoutContext{});
+    r.code = fn(args, out, err, LayoutContext{}, RenderOptions{});
     out.flush();
     err.flush();
     return r;

@@ -1,0 +1,21 @@
+#include "output/PageLayout.h"
+
+#include "elements/photo/PhotoLayout.h"
+#include "elements/picture/Picture.h"
+
+namespace moku {
+
+void LayOutPage(TDesignBase &base, const DesignMetrics &m)
+{
+    FullRelayout(base, m);
+    VisitElements(base, [&](TControl &el) {
+        if (auto *photo = dynamic_cast<TPhoto *>(&el))
+            LayoutPhoto(*photo, m);
+    });
+    VisitElements(base, [&](TControl &el) {
+        if (auto *pic = dynamic_cast<TImageWW *>(&el); pic && pic->hImage)
+            FitPicture(*pic, m);
+    });
+}
+
+} // namespace moku
