@@ -94,8 +94,10 @@ TFrmFileGets2::TFrmFileGets2(Mode mode, QWidget *parent, const QString &startFol
     files_->setRootIsDecorated(false);
     files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     files_->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("サイズ"), QStringLiteral("更新日時")});
-    files_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     files_->header()->setStretchLastSection(false);
+    files_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    files_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    files_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     auto *lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("LblFileName"));
     nameLabel_ = new QLabel(this);
@@ -119,7 +121,7 @@ TFrmFileGets2::TFrmFileGets2(Mode mode, QWidget *parent, const QString &startFol
     rv->addWidget(files_, 1, 0, 1, 2);
     rv->addWidget(lblName, 2, 0);
     rv->addWidget(nameLabel_, 2, 1);
-    rv->addWidget(nameEdit_, 3, 0, 1, 2);
+    rv->addWidget(nameEdit_, 2, 1);
     auto *pv = new QVBoxLayout;
     pv->addWidget(preview_);
     pv->addWidget(previewBox_);
@@ -135,7 +137,7 @@ TFrmFileGets2::TFrmFileGets2(Mode mode, QWidget *parent, const QString &startFol
     auto *split = new QSplitter(this);
     split->addWidget(left);
     split->addWidget(right);
-    split->setSizes({240, 420});
+    split->setSizes({220, 454});
     auto *v = new QVBoxLayout(this);
     v->addWidget(split, 1);
     v->addWidget(MakeOkCancel());
@@ -150,7 +152,7 @@ TFrmFileGets2::TFrmFileGets2(Mode mode, QWidget *parent, const QString &startFol
     preview_->setVisible(!saving);
     previewBox_->setVisible(!saving);
     sizeLabel_->setVisible(mode == PhotoFolder);
-    lblName->setVisible(mode == OpenLayout);
+    lblName->setVisible(mode != PhotoFolder);
     nameLabel_->setVisible(mode == OpenLayout);
     lblFiles->setVisible(mode != PhotoFolder);
     resize(674, saving ? 688 : 600);
@@ -201,7 +203,7 @@ void TFrmFileGets2::ListFiles(const QString &folder)
     for (const QString &name : FolderListing::Files(folder, KindOf(mode_))) {
         const QFileInfo fi(folder + name);
         auto *it = new QTreeWidgetItem(files_, {name, locale.formattedDataSize(fi.size()),
-                                                 locale.toString(fi.lastModified(), QLocale::ShortFormat)});
+                                                 fi.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm"))});
         it->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         if (mode_ != PhotoFolder)
             it->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
