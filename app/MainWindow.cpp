@@ -9,7 +9,8 @@
 #include "app/dialogs/FrmGetKinenbi.h"
 #include "app/dialogs/FrmSetCtlSize.h"
 #include "app/dialogs/FrmSetLine.h"
-#include "browse/ThumbStrip.h"
+#include "browse/TFramSBoxImageList.h"
+#include "browse/TFrmFileGets2.h"
 #include "core/Color.h"
 #include "core/DeviceMode.h"
 #include "elements/label/LabelOps.h"
@@ -37,7 +38,6 @@
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QDrag>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -553,8 +553,14 @@ void TFrmMokuranta::BuildPanels()
     grid->addWidget(rulerTate_, 1, 0);
     grid->addWidget(scroll_, 1, 1);
     strip_ = new TFramSBoxImageList(centre);
-    strip_->setFixedHeight(std::max(120, Settings::Env::PnlImageListHeight.Read()));
-    strip_->setVisible(Settings::Env::PnlImageListSize.Read());
+    strip_->SetExpandedHeight(Settings::Env::PnlImageListHeight.Read());
+    strip_->SetExpanded(Settings::Env::PnlImageListSize.Read());
+    connect(strip_, &TFramSBoxImageList::heightChanged, this, [this] { if (shownOnce_) SetPaper(false); });
+    if (auto *file = findChild<QMenu *>(QStringLiteral("MMenu_File"))) { // "-, SelectFolda, -" before the save items
+        QAction *save = findChild<QAction *>(QStringLiteral("MMenu_File_ControlsUpdate"));
+        file->insertAction(save, strip_->FolderAction());
+        file->insertSeparator(save);
+    }
     grid->addWidget(strip_, 2, 0, 1, 2);
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
@@ -859,8 +865,7 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
         PlacePhotos(photos, QPoint(310, 150));
     RestoreWindowPlacement(this, PlacementKind::Main);
     calendar_->LoadKinenbi();
-    if (strip_->isVisible())
-        strip_->SetFolder(ReadImageFilePath());
+    strip_->SetFolder(ReadImageFilePath());
     surface_->SetCalendarMonth(calendar_->Year(), calendar_->Month(), calendar_->KinenbiKeys());
     MenuSet();
 }
@@ -891,8 +896,8 @@ void TFrmMokuranta::closeEvent(QCloseEvent *e)
     Settings::Env::ExifPnlWidth.Write(rightWidth_);
     Settings::Env::ToolPanelSize.Write(leftPanel_->width() > 100);
     Settings::Env::ToolPnlWidth.Write(leftWidth_);
-    Settings::Env::PnlImageListSize.Write(strip_->isVisible() && strip_->height() > 100);
-    Settings::Env::PnlImageListHeight.Write(strip_->height());
+    Settings::Env::PnlImageListSize.Write(strip_->height() > 100);
+    Settings::Env::PnlImageListHeight.Write(strip_->ExpandedHeight());
     e->accept();
 }
 
@@ -1384,8 +1389,7 @@ void TFrmMokuranta::CmdOpen()
 {
     if (!ConfirmDiscard(QStringLiteral("E093")))
         return;
-    const QString path = QFileDialog::getOpenFileName(this, QString(), ReadLayoutPath(),
-                                                      QStringLiteral("レイアウト(*.cp2)"));
+    const QString path = TFrmFileGets2::AskOpenLayout(this);
     if (!path.isEmpty())
         OpenLayout(path);
 }
@@ -1400,12 +1404,8 @@ bool TFrmMokuranta::CmdSave()
 bool TFrmMokuranta::CmdSaveAs()
 {
     const QString start = layout_->FileName.isEmpty() ? ReadLayoutPath() : QFileInfo(layout_->FileName).absolutePath();
-    QFileDialog dlg(this, QStringLiteral("レイアウトの登録"), start, QStringLiteral("レイアウト(*.cp2)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("cp2"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return false;
-    return SaveLayout(dlg.selectedFiles().front(), true);
+    const QString path = TFrmFileGets2::AskSaveLayout(this, start, QString());
+    return !path.isEmpty() && SaveLayout(path, true);
 }
 
 // ---- printing -----------------------------------------------------------------

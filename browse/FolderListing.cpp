@@ -1,0 +1,127 @@
+#include "browse/FolderListing.h"
+
+#include "platform/Paths.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace moku {
+namespace {
+
+struct DirCloser {
+    void operator()(DIR *d) const { ::closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+enum class EntryType { Other, Folder, File };
+
+// d_type saves a stat per entry on most file systems; links and unknown
+// types are resolved with stat so a link to a folder counts as a folder.
+EntryType TypeOf(const QByteArray &dir, const dirent *e)
+{
+    switch (e->d_type) {
+    case DT_DIR: return EntryType::Folder;
+    case DT_REG: return EntryType::File;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st {};
+        if (::stat((dir + e->d_name).constData(), &st) != 0)
+            return EntryType::Other;
+        return S_ISDIR(st.st_mode) ? EntryType::Folder : S_ISREG(st.st_mode) ? EntryType::File : EntryType::Other;
+    }
+    default: return EntryType::Other;
+    }
+}
+
+// Calls fn(name, type) for every visible entry with a usable name; fn
+// returns false to stop.
+template <typename Fn>
+void ForEachEntry(const QString &folder, Fn fn)
+{
+    const QByteArray dir = QFile::encodeName(WithTrailingSlashPath(folder));
+    DirHandle d(::opendir(dir.constData()));
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d.get())) {
+        if (e->d_name[0] == '.')
+            continue;
+        const QByteArray raw(e->d_name);
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) != raw)
+            continue;
+        const EntryType type = TypeOf(dir, e);
+        if (type != EntryType::Other && !fn(name, type))
+            return;
+    }
+}
+
+} // namespace
+
+QString WithTrailingSlashPath(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QList<SubFolder> FolderListing::SubFolders(const QString &folder, const std::atomic_bool *stop)
+{
+    QList<SubFolder> out;
+    ForEachEntry(folder, [&](const QString &name, EntryType type) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        if (type == EntryType::Folder)
+            out << SubFolder{name, false};
+        return true;
+    });
+    const QString base = WithTrailingSlashPath(folder);
+    for (SubFolder &s : out) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
+        s.hasChildren = HasSubFolder(base + s.name);
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(out.begin(), out.end(),
+              [&](const SubFolder &a, const SubFolder &b) { return collator.compare(a.name, b.name) < 0; });
+    return out;
+}
+
+bool FolderListing::HasSubFolder(const QString &folder)
+{
+    bool found = false;
+    ForEachEntry(folder, [&](const QString &, EntryType type) {
+        found = type == EntryType::Folder;
+        return !found;
+    });
+    return found;
+}
+
+QStringList FolderListing::Files(const QString &folder, FileKind kind)
+{
+    QStringList out;
+    ForEachEntry(folder, [&](const QString &name, EntryType type) {
+        if (type == EntryType::File && Matches(name, kind))
+            out << name;
+        return true;
+    });
+    return out;
+}
+
+bool FolderListing::Matches(const QString &name, FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Photos: return IsThumbnailFile(name);
+    case FileKind::Layouts: return IsLayoutFile(name);
+    case FileKind::Templates: return name.toUpper().endsWith(QLatin1String(".CP0"));
+    }
+    return false;
+}
+
+} // namespace moku
