@@ -68,7 +68,8 @@ bool AsUnprivilegedUser(const QString &folder, const std::function<void()> &body
     ::waitpid(child, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
         return false;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the part run as nobody failed (see above)";
+    const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    EXPECT_TRUE(passed) << "the part run as nobody failed (see above)";
     return true;
 }
 
