@@ -5,6 +5,8 @@
 #include "platform/Settings.h"
 #include "platform/SettingsStore.h"
 
+#include "common/TestEnv.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -26,20 +27,9 @@ class CalendarPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        for (const char *v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
-            saved_.push_back({v, qgetenv(v), qEnvironmentVariableIsSet(v)});
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
-        qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(home_.filePath("docs")));
         SetDataErrorHandler([this](const QString &word) { dataErrors << word; });
     }
-    void TearDown() override
-    {
-        SetDataErrorHandler({});
-        for (const auto &s : saved_)
-            s.wasSet ? qputenv(s.name, s.value) : qunsetenv(s.name);
-    }
+    void TearDown() override { SetDataErrorHandler({}); }
 
     // A panel editing `cal`, counting beeps.
     std::unique_ptr<TCalendarPanel> Panel(TImageNW *cal)
@@ -68,15 +58,7 @@ protected:
 
     int beeps = 0;
     QStringList dataErrors;
-    QTemporaryDir home_;
-
-private:
-    struct Saved {
-        const char *name;
-        QByteArray value;
-        bool wasSet;
-    };
-    std::vector<Saved> saved_;
+    moku::test::PrivateUser user_;
 };
 
 // A calendar element as a new one looks.

@@ -1,10 +1,11 @@
 #include "app/MainWindow.h"
 #include "platform/Settings.h"
 
+#include "common/TestEnv.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace moku;
@@ -14,15 +15,7 @@ namespace {
 // Each window test runs with its own settings and data folders.
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
-        qputenv("XDG_DOCUMENTS_DIR", home_.filePath("docs").toUtf8());
-        qputenv("MOKURANTA_NO_PRINTER", "");
-    }
-    QString Path(const char *name) const { return home_.filePath(name); }
+    QString Path(const char *name) const { return user_.path(QLatin1String(name)); }
 
     // Shows a window and lets it start (printer, paper).
     std::unique_ptr<TFrmMokuranta> Start(const QStringList &args = {})
@@ -40,7 +33,8 @@ protected:
     QStringList answered;
 
 private:
-    QTemporaryDir home_;
+    moku::test::PrivateUser user_;
+    moku::test::ScopedEnv printer_{"MOKURANTA_NO_PRINTER", std::nullopt};
 };
 
 // A drop of a palette tool, as the design surface delivers it.
@@ -114,12 +108,11 @@ TEST_F(MainWindowTest, ClosingAChangedPageAsksAndCancelKeepsEverything)
 
 TEST_F(MainWindowTest, NoPrinterLeavesOnlyClosing)
 {
-    qputenv("MOKURANTA_NO_PRINTER", "1");
+    const moku::test::ScopedEnv noPrinter("MOKURANTA_NO_PRINTER", "1");
     auto w = Start();
     EXPECT_TRUE(w->NoPrinter());
     ASSERT_EQ(answered.size(), 1);
     EXPECT_TRUE(answered.front().contains(QStringLiteral("プリンタードライバーがインストールされていません")));
     EXPECT_TRUE(answered.front().contains(QStringLiteral("インストールしてから実行ください")));
     EXPECT_TRUE(w->close());
-    qputenv("MOKURANTA_NO_PRINTER", "");
 }

@@ -5,10 +5,11 @@
 #include "print/PrintJob.h"
 #include "print/Printer.h"
 
+#include "common/TestEnv.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -25,10 +26,6 @@ class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
-        qputenv("XDG_DOCUMENTS_DIR", home_.filePath("docs").toUtf8());
         printer.UseBuiltInPdf();
         LayOutForPrinter(page, printer, 96, 100);
         auto add = [this](int color, QRect r, bool prints) {
@@ -53,7 +50,7 @@ protected:
         return w;
     }
     QToolButton *Button(TFrmPreview &w, const char *name) { return w.findChild<QToolButton *>(QString::fromLatin1(name)); }
-    QString Path(const char *name) const { return home_.filePath(QString::fromLatin1(name)); }
+    QString Path(const char *name) const { return user_.path(QString::fromLatin1(name)); }
 
     Printer printer;
     TLayout page;
@@ -61,7 +58,7 @@ protected:
     QStringList told;
 
 private:
-    QTemporaryDir home_;
+    moku::test::PrivateUser user_;
 };
 
 } // namespace

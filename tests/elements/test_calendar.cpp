@@ -1,9 +1,9 @@
+#include "common/TestPictures.h"
 #include "core/Color.h"
 #include "elements/calendar/CalendarDraw.h"
 #include "elements/calendar/Holidays.h"
 #include "platform/Units.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -54,11 +54,8 @@ Render Draw(const TCalendarProps& p, int dpi, double widthMm, double heightMm, i
         painter.setClipRect(r.rect);
         DrawCalendar(painter, p, TCalendarView{year, month, r.rect, dpi, kinenbi});
     }
-    if (saveAs) {
-        const QString dir = QStringLiteral(MOKU_BINARY_DIR "/calendar-render");
-        QDir().mkpath(dir);
-        r.image.save(dir + QLatin1Char('/') + QLatin1String(saveAs));
-    }
+    if (saveAs)
+        moku::test::SaveTestPicture(r.image, QLatin1String(saveAs));
     return r;
 }
 

@@ -1,3 +1,4 @@
+#include "common/TestPictures.h"
 #include "elements/label/LabelDraw.h"
 #include "elements/label/LabelShaper.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace moku;
+using moku::test::SaveTestPicture;
 
 namespace {
 
@@ -97,7 +99,25 @@ std::vector<std::pair<int, int>> InkBands(const QImage &img, bool rows)
     return bands;
 }
 
-void Save(const QImage &img, const char *name) { img.save(QStringLiteral(MOKU_BINARY_DIR "/") + name); }
+int InkCount(const QImage &img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += Ink(img.pixel(x, y));
+    return n;
+}
+
+// The longest unbroken run of ink along row y.
+int LongestInkRun(const QImage &img, int y)
+{
+    int best = 0, run = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        run = Ink(img.pixel(x, y)) ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
 
 } // namespace
 
@@ -238,7 +258,7 @@ TEST_F(LabelDraw, CentredOverflowStartsAboveTheTopAndIsClipped)
     const QRect box = InkBox(img);
     ASSERT_FALSE(box.isNull());
     EXPECT_TRUE(QRect(margin, margin, 40, 20).contains(box));
-    Save(img, "label_centred_overflow.png");
+    SaveTestPicture(img, "label_centred_overflow.png");
 }
 
 TEST_F(LabelDraw, LineSpacingIsHalfMillimetreStepsRoundedFirst)
@@ -286,7 +306,7 @@ TEST_F(LabelDraw, VerticalColumnsRunDownwardsRightToLeft)
     EXPECT_EQ(info.origins[1].x(), 100 - 2 - info.pitch);
 
     const QImage img = RenderOutput(*l, 384);
-    Save(img, "label_tate_columns.png");
+    SaveTestPicture(img, "label_tate_columns.png");
     const LabelLayoutInfo out = LayoutLabelTate(*l, LabelCanvas::Output(QRect(40, 40, 400, 400), 384, 96, 96));
     const int c = out.pitch;
     const QRect right = InkBox(img, QRect(out.origins[0].x() - c, 0, c, img.height()));
@@ -340,7 +360,7 @@ TEST_F(LabelDraw, HalfWidthTextLiesTurnedClockwiseInVerticalText)
     auto tate = MakeLabel(QStringLiteral("ABC"), 40, 80, false);
     auto yoko = MakeLabel(QStringLiteral("ABC"), 80, 40, true);
     const QImage timg = RenderOutput(*tate, 600);
-    Save(timg, "label_tate_latin.png");
+    SaveTestPicture(timg, "label_tate_latin.png");
     const QRect t = InkBox(timg);
     const QRect y = InkBox(RenderOutput(*yoko, 600));
     ASSERT_FALSE(t.isNull());
@@ -383,43 +403,87 @@ TEST_F(LabelDraw, DispatcherDrawsLabelsOnly)
     EXPECT_TRUE(InkBox(img).isNull());
 }
 
-TEST_F(LabelDraw, SampleRenders)
+TEST_F(LabelDraw, BoldStrikeOutAndBackgroundShowOnTheSheet)
 {
-    // A few renders to look at.
-    auto tate = MakeLabel(QStringLiteral("「縦書き」のテスト、ABC 123。\r\nちょっとコーヒーを"), 60, 160, false);
-    tate->FSize = 12;
-    tate->Alignment = 1;
-    Save(RenderOutput(*tate, 400), "label_tate_sample.png");
-    auto yoko = MakeLabel(QStringLiteral("横書きのテスト Mokuranta\r\n太字・斜体・取消線"), 200, 50, true);
-    yoko->FSize = 12;
-    yoko->fsBold = true;
-    yoko->fsItalic = true;
-    yoko->fsStrikeOut = true;
-    yoko->UnderLine = true;
-    yoko->Transparent = false;
-    yoko->BackColor = 0xE0FFFF;
-    yoko->Alignment = 2;
-    yoko->Layout = 1;
-    Save(RenderOutput(*yoko, 400), "label_yoko_sample.png");
-    Save(RenderOwn(*yoko), "label_yoko_sample_96.png");
+    const auto render = [](bool bold, bool strikeOut) {
+        auto l = MakeLabel(QStringLiteral("横書きのテスト Mokuranta\r\n太字・斜体・取消線"), 200, 50);
+        l->FSize = 12;
+        l->fsBold = bold;
+        l->fsItalic = true;
+        l->fsStrikeOut = strikeOut;
+        l->Transparent = false;
+        l->BackColor = 0xE0FFFF;
+        l->Alignment = 2; // centred
+        l->Layout = 1;    // middle
+        return RenderOutput(*l, 400);
+    };
+    const QImage plain = render(false, false), bold = render(true, false), struck = render(false, true);
+    SaveTestPicture(plain, "label_styles_plain.png");
+    SaveTestPicture(bold, "label_styles_bold.png");
+    SaveTestPicture(struck, "label_styles_strikeout.png");
+
+    // 200 x 50 design pixels are 833 x 208 at 400 dpi, 40 px into the sheet.
+    const QRect label(40, 40, 833, 208);
+    EXPECT_EQ(plain.pixel(label.left() + 3, label.top() + 3), qRgb(0xFF, 0xFF, 0xE0));
+    EXPECT_EQ(plain.pixel(label.left() - 3, label.top() - 3), qRgb(0xFF, 0xFF, 0xFF));
+    const QRect text = InkBox(plain);
+    ASSERT_FALSE(text.isNull());
+    EXPECT_TRUE(label.contains(text));
+    EXPECT_NEAR(text.center().x(), label.center().x(), 8);
+    EXPECT_NEAR(text.center().y(), label.center().y(), 8);
+
+    EXPECT_GT(InkCount(bold), 1.15 * InkCount(plain));
+
+    // Struck out, each line has a row of ink across its whole width.
+    const auto lines = InkBands(plain, true);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto &[top, bottom] : lines) {
+        const int width = InkBox(plain, QRect(0, top, plain.width(), bottom - top + 1)).width();
+        int plainRun = 0, struckRun = 0;
+        for (int y = top; y <= bottom; ++y) {
+            plainRun = std::max(plainRun, LongestInkRun(plain, y));
+            struckRun = std::max(struckRun, LongestInkRun(struck, y));
+        }
+        EXPECT_GT(struckRun, 0.9 * width) << top;
+        EXPECT_LT(plainRun, 0.5 * width) << top;
+    }
 }
 
 TEST_F(LabelDraw, DrawsIntoPdf)
 {
-    // Vertical glyph runs go through any painter; a PDF page gets the text.
+    // Vertical glyph runs go through any painter: the PDF page shows the text
+    // where a picture of the same label at the same resolution does.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
+    const QRect area(100, 100, 125, 625);
+    auto l = MakeLabel(QStringLiteral("縦書きー。ABC"), 40, 200, false);
+    l->fsBold = true;
     {
         QPdfWriter writer(pdf);
         writer.setResolution(300);
+        writer.setPageMargins(QMarginsF());
         QPainter p(&writer);
-        auto l = MakeLabel(QStringLiteral("縦書きー。ABC"), 40, 200, false);
-        l->fsBold = true;
-        LabelTextOut(*l, p, LabelCanvas::Output(QRect(100, 100, 125, 625), 300, 96, 96));
+        LabelTextOut(*l, p, LabelCanvas::Output(area, 300, 96, 96));
     }
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_TRUE(bytes.contains("/FontFile2")); // the face is embedded
+    EXPECT_TRUE(f.readAll().contains("/FontFile2")); // the face is embedded
+
+    const QImage page = moku::test::PdfPageToImage(pdf, 300, QStringLiteral("label_pdf"));
+    ASSERT_FALSE(page.isNull()) << "pdftoppm failed";
+    QImage picture(page.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        LabelTextOut(*l, p, LabelCanvas::Output(area, 300, 96, 96));
+    }
+    SaveTestPicture(picture, "label_pdf_expected.png");
+    const QRect printed = InkBox(page), expected = InkBox(picture);
+    ASSERT_FALSE(expected.isNull());
+    ASSERT_FALSE(printed.isNull()) << "no text on the PDF page";
+    EXPECT_TRUE(area.contains(printed));
+    EXPECT_GT(printed.height(), 3 * printed.width()); // one column, top to bottom
+    for (auto [got, want] : {std::pair{printed.left(), expected.left()}, {printed.top(), expected.top()},
+                             {printed.right(), expected.right()}, {printed.bottom(), expected.bottom()}})
+        EXPECT_NEAR(got, want, 3);
 }

@@ -3,6 +3,8 @@
 #include "platform/Settings.h"
 #include "platform/Units.h"
 
+#include "common/TestEnv.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -142,10 +144,7 @@ TEST_F(LabelOps, DroppedOnASameColouredParentTheColoursFlip)
 
 TEST_F(LabelOps, NewLabelTakesTheSettings)
 {
-    QTemporaryDir home;
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const moku::test::PrivateUser user;
     ASSERT_TRUE(Settings::Label::FontName.Write(QStringLiteral("ＭＳ 明朝")));
     ASSERT_TRUE(Settings::Label::FontSize.Write(16));
     ASSERT_TRUE(Settings::Label::FontColor.Write(0x00FF00));
@@ -157,7 +156,6 @@ TEST_F(LabelOps, NewLabelTakesTheSettings)
     ASSERT_TRUE(Settings::Exif::ULineColor.Write(0x0000FF));
     const auto l = NewLabel(125);
     const auto d = CurrentLabelToolDefaults();
-    wasSet ? qputenv("XDG_CONFIG_HOME", saved) : qunsetenv("XDG_CONFIG_HOME");
 
     EXPECT_EQ(l->CtlNo, kLabel);
     EXPECT_EQ(l->FontName, QStringLiteral("ＭＳ 明朝"));

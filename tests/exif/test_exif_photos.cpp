@@ -1,10 +1,8 @@
 // Real camera photos: the fields a photographer reads, checked against what
-// each camera recorded, and damaged files that must read without harm.
+// each camera recorded, and damaged files read for what they still hold.
 #include "exif/ExifReader.h"
 #include "exif/ExifVocabulary.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <gtest/gtest.h>
 
 using namespace moku;
@@ -48,6 +46,14 @@ const Expect kPhotosTable[] = {
      "---", "---", "---"},
 };
 
+// "*" skips a field.
+void Check(const char *want, const QString &got, const char *what)
+{
+    if (QByteArrayView(want) != QByteArrayView("*")) {
+        EXPECT_EQ(got.toStdString(), want) << what;
+    }
+}
+
 } // namespace
 
 TEST(ExifPhotos, FieldsAPhotographerReads)
@@ -57,24 +63,20 @@ TEST(ExifPhotos, FieldsAPhotographerReads)
         TExif e;
         TExifTitle t;
         ASSERT_EQ(ReadExifFile(kPhotos + QLatin1String(x.file), e, t), ExifReadStatus::Read);
-        const auto check = [&](const char *want, const QString &got, const char *what) {
-            if (QByteArrayView(want) != QByteArrayView("*"))
-                EXPECT_EQ(got, QString::fromUtf8(want)) << what;
-        };
-        check(x.group, e.MakerGroup, "group");
-        check(x.model, e.Model, "model");
-        check(x.lens, e.LensName, "lens");
-        check(x.focal, e.FocalLength, "focal length");
-        check(x.fnumber, e.FNumber, "aperture");
-        check(x.shutter, e.ExposureTime, "shutter");
-        check(x.iso, e.Iso, "ISO");
-        check(x.program, e.ExposureProgram, "exposure mode");
-        check(x.metering, e.MeteringMode, "metering");
-        check(x.white, e.WhiteBalance, "white balance");
-        check(x.flash, e.Flash1, "flash");
-        check(x.date, ValueOf(e, e.MakerGroup == "NON_EXIF" ? "OTHERS" : e.MakerGroup, "DATE"), "date");
-        check(x.latitude, e.GpsLatitude, "latitude");
-        check(x.longitude, e.GpsLongitude, "longitude");
+        Check(x.group, e.MakerGroup, "group");
+        Check(x.model, e.Model, "model");
+        Check(x.lens, e.LensName, "lens");
+        Check(x.focal, e.FocalLength, "focal length");
+        Check(x.fnumber, e.FNumber, "aperture");
+        Check(x.shutter, e.ExposureTime, "shutter");
+        Check(x.iso, e.Iso, "ISO");
+        Check(x.program, e.ExposureProgram, "exposure mode");
+        Check(x.metering, e.MeteringMode, "metering");
+        Check(x.white, e.WhiteBalance, "white balance");
+        Check(x.flash, e.Flash1, "flash");
+        Check(x.date, ValueOf(e, e.MakerGroup == "NON_EXIF" ? "OTHERS" : e.MakerGroup, "DATE"), "date");
+        Check(x.latitude, e.GpsLatitude, "latitude");
+        Check(x.longitude, e.GpsLongitude, "longitude");
     }
 }
 
@@ -117,21 +119,49 @@ TEST(ExifPhotos, XmpOnlyAndNoExifPhotos)
     EXPECT_TRUE(e.MakerGroup.isEmpty());
 }
 
-TEST(ExifPhotos, DamagedAndOddFilesReadWithoutHarm)
+TEST(ExifPhotos, DamagedFilesGiveWhatTheyStillHold)
 {
-    int seen = 0;
-    for (const char *dir : {"jpg/invalid", "jpg/tests", "jpg", "jpg/exif-org", "jpg/mobile", "jpg/hdr", "tiff"}) {
-        QDirIterator it(kPhotos + QLatin1String(dir), {"*.jpg", "*.jpeg", "*.tiff", "*.tif"}, QDir::Files);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            TExif e;
-            TExifTitle t;
-            const ExifReadStatus s = ReadExifFile(path, e, t);
-            EXPECT_NE(s, ExifReadStatus::CannotOpen) << path.toStdString();
-            if (s == ExifReadStatus::Read)
-                EXPECT_FALSE(e.MakerGroup.isEmpty()) << path.toStdString();
-            ++seen;
-        }
+    // Files that broke other EXIF readers. What each one holds was read with
+    // exiftool.
+    struct Damaged {
+        const char *file;
+        ExifReadStatus status;
+        const char *group, *model, *dateTime, *fnumber;
+    };
+    constexpr auto Read = ExifReadStatus::Read, NoExif = ExifReadStatus::NoExif;
+    const Damaged cases[] = {
+        // A broken XMP segment comes first: no EXIF block, the record keeps its
+        // initial values.
+        {"jpg/invalid/image00971.jpg", NoExif, "", "---", "", "---"},
+        {"jpg/invalid/image01088.jpg", NoExif, "", "---", "", "---"},
+        {"jpg/invalid/image01137.jpg", NoExif, "", "---", "", "---"},
+        {"jpg/invalid/image01551.jpg", NoExif, "", "---", "", "---"},
+        {"jpg/invalid/image01713.jpg", NoExif, "", "---", "", "---"},
+        {"jpg/invalid/image01980.jpg", NoExif, "", "---", "", "---"},
+        {"jpg/invalid/image02206.jpg", NoExif, "", "---", "", "---"},
+        {"jpg/tests/11-tests.jpg", Read, "CANON", "Canon DIGITAL IXUS 40", "2007:09:03 16:03:45", "F2.8"},
+        {"jpg/tests/22-canon_tags.jpg", Read, "CANON", "Canon PowerShot SD300", "2007:11:29 16:16:21", "F2.8"},
+        {"jpg/tests/28-hex_value.jpg", Read, "CANON", "Canon DIGITAL IXUS 40", "2008:08:21 14:53:03", "F5.6"},
+        // No Make or Model, and the EXIF pointer stored as a string.
+        {"jpg/tests/30-type_error.jpg", Read, "NON_EXIF", "---", "*", "*"},
+        {"jpg/tests/32-lens_data.jpeg", Read, "NIKON", "NIKON D300", "2012:07:14 16:30:12", "F5.6"},
+        // Edited after shooting: the maker note is gone.
+        {"jpg/tests/33-type_error.jpg", Read, "OTHERS", "Canon PowerShot G9", "2008:05:25 19:31:26", "F5"},
+        {"jpg/tests/35-empty.jpg", Read, "OTHERS", "EX-Z750", "2005:07:19 18:25:29", "F4"},
+        {"jpg/tests/36-memory_error.jpg", Read, "OTHERS", "EX-M2", "2002:04:21 00:30:33", "F3.2"},
+        {"jpg/tests/42_IndexError.jpg", Read, "OLYMPUS", "E-P3", "2014:08:23 13:05:43", "F3.6"},
+        {"jpg/tests/45-gps_ifd.jpg", Read, "OTHERS", "Gran Turismo 5", "2012:06:23 06:55:49", "F45"},
+        {"jpg/tests/67-0_length_string.jpg", Read, "OTHERS", "SM-G930F", "", "*"},
+        {"jpg/tests/87_OSError.jpg", Read, "NIKON", "NIKON D70s", "2005:12:14 14:39:47", "F29"},
+    };
+    for (const Damaged &c : cases) {
+        SCOPED_TRACE(c.file);
+        TExif e;
+        TExifTitle t;
+        EXPECT_EQ(ReadExifFile(kPhotos + QLatin1String(c.file), e, t), c.status);
+        Check(c.group, e.MakerGroup, "group");
+        Check(c.model, e.Model, "model");
+        Check(c.dateTime, e.DateTime, "date and time");
+        Check(c.fnumber, e.FNumber, "aperture");
     }
-    EXPECT_GT(seen, 20);
 }

@@ -1,3 +1,4 @@
+#include "common/TestEnv.h"
 #include "platform/Catalogue.h"
 #include "platform/CatalogueCaptions.h"
 #include "platform/CatalogueFiles.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace moku;
 
@@ -333,17 +333,19 @@ TEST_F(CatalogueTest, UnusableDataFolderShowsTheErrorWordsAndGoesOnEmpty)
 
 TEST_F(CatalogueTest, LockedDataFolderShowsTheErrorWordsAndGoesOnEmpty)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
-    ASSERT_TRUE(StartCatalogue(false, {}, folder()));
-    CaptionHintDelete(folder());
-    ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::Permissions()));
-    EXPECT_FALSE(StartCatalogue(false, {}, folder()));
-    EXPECT_FALSE(errors_.isEmpty());
-    errors_.clear();
-    EXPECT_EQ(Message("E059"), "");
-    EXPECT_EQ(errors_, QStringList({"ReadError"}));
-    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const bool ran = moku::test::AsUnprivilegedUser(tmp_.path(), [this] {
+        ASSERT_TRUE(StartCatalogue(false, {}, folder()));
+        CaptionHintDelete(folder());
+        ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::Permissions()));
+        EXPECT_FALSE(StartCatalogue(false, {}, folder()));
+        EXPECT_FALSE(errors_.isEmpty());
+        errors_.clear();
+        EXPECT_EQ(Message("E059"), "");
+        EXPECT_EQ(errors_, QStringList({"ReadError"}));
+        QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (!ran)
+        GTEST_SKIP() << "cannot drop root privileges";
 }
 
 TEST(CatalogueCaptions, HintsItemsAndWindowTexts)

@@ -1,41 +1,27 @@
 #include "platform/Paths.h"
 
-#include <QTemporaryDir>
+#include "common/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace moku;
 
 namespace {
 
-// Points the XDG folders at a temporary home and puts them back after.
+// A private user whose program folder is "prog" in the same home.
 class PathsEnv : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char *v : kVars)
-            saved_.push_back({v, qgetenv(v), qEnvironmentVariableIsSet(v)});
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + "/data"));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + "/config"));
-        qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(dir_.path() + "/docs"));
-        qputenv("MOKURANTA_PROGRAM_DIR", QFile::encodeName(dir_.path() + "/prog"));
-    }
-    void TearDown() override
-    {
-        for (const auto &s : saved_)
-            s.set ? qputenv(s.name, s.value) : qunsetenv(s.name);
-    }
-    static constexpr const char *kVars[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR",
-                                            "MOKURANTA_PROGRAM_DIR"};
-    struct Saved { const char *name; QByteArray value; bool set; };
-    std::vector<Saved> saved_;
-    QTemporaryDir dir_;
+    moku::test::PrivateUser user_;
+    moku::test::ScopedEnv program_{"MOKURANTA_PROGRAM_DIR", QFile::encodeName(user_.path("prog"))};
 };
 
 } // namespace
 
 TEST_F(PathsEnv, FoldersFollowTheEnvironmentAndEndInSlash)
 {
-    const QString base = dir_.path();
+    const QString base = user_.path();
     EXPECT_EQ(DataFolder(), base + "/data/Mokuranta/");
     EXPECT_EQ(SettingsFolder(), base + "/config/Tarvo/Mokuranta/");
     EXPECT_EQ(DocumentsFolder(), base + "/docs/");

@@ -1,3 +1,4 @@
+#include "common/TestEnv.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/SettingsStore.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <type_traits>
-#include <unistd.h>
 #include <variant>
 
 using namespace moku;
@@ -363,36 +363,48 @@ TEST_F(SettingsTest, LensRowsAndMakerGroups)
 
 TEST_F(SettingsTest, UnreadableStoreGivesDefaultsAndIsNeverOverwritten)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
-    ASSERT_TRUE(Settings::Label::FontSize.Write(14));
-    ASSERT_TRUE(WriteLensRow(3, QStringLiteral("keep me")));
-    QFile f(StoreFile());
-    const QByteArray before = [&] { f.open(QIODevice::ReadOnly); QByteArray b = f.readAll(); f.close(); return b; }();
-    ASSERT_TRUE(f.setPermissions(QFileDevice::WriteOwner));
+    const bool ran = moku::test::AsUnprivilegedUser(home_.path(), [this] {
+        ASSERT_TRUE(Settings::Label::FontSize.Write(14));
+        ASSERT_TRUE(WriteLensRow(3, QStringLiteral("keep me")));
+        QFile f(StoreFile());
+        const QByteArray before = [&] { f.open(QIODevice::ReadOnly); QByteArray b = f.readAll(); f.close(); return b; }();
+        ASSERT_TRUE(f.setPermissions(QFileDevice::WriteOwner));
 
-    EXPECT_EQ(Settings::Label::FontSize.Read(), 11);
-    EXPECT_FALSE(ReadLensRow(3)); // the lens list shows "ReadError"
-    bool err = false;
-    Settings::Exif::MakerName.Read(&err);
-    EXPECT_TRUE(err);
-    EXPECT_FALSE(Settings::Label::FontSize.Write(20)); // would lose every other value
+        EXPECT_EQ(Settings::Label::FontSize.Read(), 11);
+        EXPECT_FALSE(ReadLensRow(3)); // the lens list shows "ReadError"
+        bool err = false;
+        Settings::Exif::MakerName.Read(&err);
+        EXPECT_TRUE(err);
+        EXPECT_FALSE(Settings::Label::FontSize.Write(20)); // would lose every other value
 
-    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    f.open(QIODevice::ReadOnly);
-    EXPECT_EQ(f.readAll(), before);
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), before);
+    });
+    if (!ran)
+        GTEST_SKIP() << "cannot drop root privileges";
 }
 
 TEST_F(SettingsTest, UnwritableFolderFailsTheSetter)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
-    ASSERT_TRUE(QDir().mkpath(home_.path() + "/config"));
-    QFile::setPermissions(home_.path() + "/config", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // The settings folder would have to be made inside a regular file.
+    {
+        QFile config(home_.path() + "/config");
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    }
     EXPECT_FALSE(Settings::Label::FontSize.Write(20));
     EXPECT_EQ(Settings::Label::FontSize.Read(), 11);
-    QFile::setPermissions(home_.path() + "/config",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QFile::remove(home_.path() + "/config"));
+
+    // The folder is there but may not be written.
+    ASSERT_TRUE(QDir().mkpath(home_.path() + "/config"));
+    const bool ran = moku::test::AsUnprivilegedUser(home_.path(), [this] {
+        ASSERT_TRUE(QFile::setPermissions(home_.path() + "/config", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        EXPECT_FALSE(Settings::Label::FontSize.Write(20));
+        EXPECT_EQ(Settings::Label::FontSize.Read(), 11);
+    });
+    if (!ran)
+        GTEST_SKIP() << "cannot drop root privileges";
 }
 
 TEST_F(SettingsTest, DefaultFontNameIsTheCatalogueTextUnlessRemembered)

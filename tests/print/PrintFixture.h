@@ -2,15 +2,15 @@
 // A small page for the printing tests: a red panel and a blue horizontal line
 // at known millimetres, and the means to read printed output back as pixels.
 
+#include "common/TestPictures.h"
 #include "core/Elements.h"
 #include "core/Layout.h"
 
 #include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace moku::test {
@@ -63,16 +63,11 @@ inline bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) <
 inline bool IsBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
 inline bool IsWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
 
-// The first page of a PDF as pixels at dpi (pdftoppm); null when it failed.
-inline QImage PdfToImage(const QString &pdf, int dpi, const QString &workDir)
+// The first page of a PDF as pixels at dpi, kept among the test pictures
+// under the test's name; null when the conversion failed.
+inline QImage PdfToImage(const QString &pdf, int dpi)
 {
-    const QString stem = workDir + QStringLiteral("/page");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    return PdfPageToImage(pdf, dpi, QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
 }
 
 // Checks the page's two elements on a picture of the whole sheet at dpi.

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "common/CupsPdfQueue.h"
 
 #include "core/LayoutFile.h"
 #include "print/HeadlessPrint.h"
@@ -16,6 +17,9 @@
 #include <QTextStream>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace moku;
 using namespace moku::test;
@@ -41,7 +45,8 @@ void ExpectPage(const QImage &img, int dpi)
 }
 
 // Where cups-pdf puts its files: its "Out" setting (with ${HOME} and
-// ${USER}), else the anonymous spool folder.
+// ${USER} of the account, not of this process's private environment), else
+// the anonymous spool folder.
 QStringList CupsPdfFolders()
 {
     QStringList dirs;
@@ -51,8 +56,11 @@ QStringList CupsPdfFolders()
         for (const QByteArray &line : conf.readAll().split('\n'))
             if (line.startsWith("Out "))
                 out = QString::fromUtf8(line.mid(4)).trimmed();
-    out.replace(QStringLiteral("${HOME}"), QDir::homePath());
-    out.replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER", QStringLiteral("root")));
+    const passwd *account = ::getpwuid(::getuid());
+    if (!account)
+        return {QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
+    out.replace(QStringLiteral("${HOME}"), QFile::decodeName(account->pw_dir));
+    out.replace(QStringLiteral("${USER}"), QFile::decodeName(account->pw_name));
     dirs << out << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
     return dirs;
 }
@@ -99,7 +107,7 @@ TEST(PrintJob, BuiltInPdfPrinterWritesTheWholePage)
     const PrintResult r = PrintPage(p, *page, RenderOptions{});
     ASSERT_TRUE(r.ok()) << r.code.toStdString();
     EXPECT_EQ(r.detail, p.PdfOutputFile);
-    const QImage img = PdfToImage(p.PdfOutputFile, kCheckDpi, dir.path());
+    const QImage img = PdfToImage(p.PdfOutputFile, kCheckDpi);
     EXPECT_NEAR(img.width(), MmToPixel(210, kCheckDpi), 2);
     EXPECT_NEAR(img.height(), MmToPixel(297, kCheckDpi), 2);
     ExpectPage(img, kCheckDpi);
@@ -162,7 +170,7 @@ TEST(PrintJob, OrientationDecidesWhichElementsArePrinted)
     LayOutForPrinter(*page, p, 96, 100);
     p.PdfOutputFile = dir.filePath(QStringLiteral("land.pdf"));
     ASSERT_TRUE(PrintPage(p, *page, RenderOptions{}).ok());
-    const QImage img = PdfToImage(p.PdfOutputFile, kCheckDpi, dir.path());
+    const QImage img = PdfToImage(p.PdfOutputFile, kCheckDpi);
     ASSERT_FALSE(img.isNull());
     EXPECT_GT(img.width(), img.height());
     const PageCheck c = CheckPage(img, kCheckDpi);
@@ -170,10 +178,8 @@ TEST(PrintJob, OrientationDecidesWhichElementsArePrinted)
     EXPECT_NEAR(c.lineCentre, c.expectedLineCentre, 1);
 }
 
-TEST(PrintJob, PrintsThroughTheCupsPdfQueue)
+TEST_F(CupsPdfQueue, PrintJobPrintsThroughIt)
 {
-    if (Printer::NoPrinterSwitch() || !Printer::Available().contains(QStringLiteral("PDF")))
-        GTEST_SKIP() << "no CUPS queue named PDF";
     QTemporaryDir dir;
     Printer p;
     ASSERT_TRUE(p.Select(QStringLiteral("PDF")));
@@ -187,16 +193,14 @@ TEST(PrintJob, PrintsThroughTheCupsPdfQueue)
     ASSERT_TRUE(r.ok()) << r.code.toStdString() << " " << r.detail.toStdString();
     const QString pdf = WaitForCupsPdf(token);
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote nothing for " << token.toStdString();
-    const QImage img = PdfToImage(pdf, kCheckDpi, dir.path());
+    const QImage img = PdfToImage(pdf, kCheckDpi);
     QFile::remove(pdf);
     EXPECT_NEAR(img.width(), MmToPixel(210, kCheckDpi), 2);
     ExpectPage(img, kCheckDpi);
 }
 
-TEST(PrintJob, AnAbortedJobNeverReachesTheQueue)
+TEST_F(CupsPdfQueue, AnAbortedJobNeverReachesIt)
 {
-    if (Printer::NoPrinterSwitch() || !Printer::Available().contains(QStringLiteral("PDF")))
-        GTEST_SKIP() << "no CUPS queue named PDF";
     QTemporaryDir dir;
     Printer p;
     ASSERT_TRUE(p.Select(QStringLiteral("PDF")));
@@ -267,7 +271,7 @@ TEST(RenderCommand, PdfAndPicturesOfTheLayoutsPaper)
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     CommandRun r = Command(RenderCommand, {QStringLiteral("--render"), layout, QStringLiteral("--output"), pdf});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    QImage img = PdfToImage(pdf, kCheckDpi, dir.path());
+    QImage img = PdfToImage(pdf, kCheckDpi);
     EXPECT_NEAR(img.width(), MmToPixel(210, kCheckDpi), 2); // portrait A4 from the layout
     ExpectPage(img, kCheckDpi);
 
@@ -334,10 +338,8 @@ TEST(RenderCommand, FailuresLeaveNoOutputAndSayWhy)
     EXPECT_FALSE(QFile::exists(out));
 }
 
-TEST(PrintCommand, PrintsALayoutOnTheNamedQueue)
+TEST_F(CupsPdfQueue, PrintCommandPrintsALayoutOnIt)
 {
-    if (Printer::NoPrinterSwitch() || !Printer::Available().contains(QStringLiteral("PDF")))
-        GTEST_SKIP() << "no CUPS queue named PDF";
     QTemporaryDir dir;
     auto page = MakePage(1);
     const QString token = UniqueToken() + QStringLiteral("cli");
@@ -347,7 +349,7 @@ TEST(PrintCommand, PrintsALayoutOnTheNamedQueue)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString pdf = WaitForCupsPdf(token);
     ASSERT_FALSE(pdf.isEmpty());
-    const QImage img = PdfToImage(pdf, kCheckDpi, dir.path());
+    const QImage img = PdfToImage(pdf, kCheckDpi);
     QFile::remove(pdf);
     ExpectPage(img, kCheckDpi);
 

@@ -1,3 +1,5 @@
+#include "common/CupsPdfQueue.h"
+#include "common/TestEnv.h"
 #include "core/DeviceMode.h"
 #include "core/PageGeometry.h"
 #include "platform/Messages.h"
@@ -14,34 +16,6 @@
 #include <cstdlib>
 
 using namespace moku;
-
-namespace {
-
-// Sets or clears MOKURANTA_NO_PRINTER for one test.
-class NoPrinterSwitch {
-public:
-    explicit NoPrinterSwitch(const char *value) : saved_(qgetenv("MOKURANTA_NO_PRINTER")), had_(qEnvironmentVariableIsSet("MOKURANTA_NO_PRINTER"))
-    {
-        qputenv("MOKURANTA_NO_PRINTER", value);
-    }
-    ~NoPrinterSwitch()
-    {
-        if (had_)
-            qputenv("MOKURANTA_NO_PRINTER", saved_);
-        else
-            qunsetenv("MOKURANTA_NO_PRINTER");
-    }
-
-private:
-    QByteArray saved_;
-    bool had_;
-};
-
-// Qt keeps page sizes in whole points, so pixel sizes may be up to half a
-// millimetre off the nominal size.
-bool CupsPdfQueue() { return !Printer::NoPrinterSwitch() && Printer::Available().contains(QStringLiteral("PDF")); }
-
-} // namespace
 
 TEST(PaperCodes, NamedSizesTakeTheirWindowsCodes)
 {
@@ -221,7 +195,7 @@ TEST(Printer, StoredPrinterNotInstalledKeepsTheCurrentPrinterWithTheStoredPaper)
 TEST(Printer, NoPrinterSwitchHidesEveryPrinter)
 {
     {
-        NoPrinterSwitch on("1");
+        const moku::test::ScopedEnv on("MOKURANTA_NO_PRINTER", "1");
         EXPECT_TRUE(Printer::NoPrinterSwitch());
         EXPECT_TRUE(Printer::Available().isEmpty());
         EXPECT_TRUE(Printer::DefaultName().isEmpty());
@@ -249,7 +223,7 @@ TEST(Printer, NoPrinterSwitchHidesEveryPrinter)
         EXPECT_EQ(NoPrinterMessage(), Message(QStringLiteral("E017")) + QStringLiteral("\n\r\n\r") +
                                           Message(QStringLiteral("E018")));
     }
-    NoPrinterSwitch off("0");
+    const moku::test::ScopedEnv off("MOKURANTA_NO_PRINTER", "0");
     EXPECT_FALSE(Printer::NoPrinterSwitch());
     EXPECT_TRUE(Printer::Available().contains(Printer::BuiltInPdfName()));
     Printer p;
@@ -258,10 +232,8 @@ TEST(Printer, NoPrinterSwitchHidesEveryPrinter)
     EXPECT_TRUE(p.HasPrinter()); // the failed choice kept the printer
 }
 
-TEST(Printer, CupsPdfQueueNumbers)
+TEST_F(CupsPdfQueue, PrinterNumbers)
 {
-    if (!CupsPdfQueue())
-        GTEST_SKIP() << "no CUPS queue named PDF";
     Printer p;
     ASSERT_TRUE(p.Select(QStringLiteral("PDF")));
     EXPECT_FALSE(p.IsBuiltInPdf());
