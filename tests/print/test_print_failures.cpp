@@ -9,10 +9,11 @@
 #include "print/PrintPhotos.h"
 #include "print/Printer.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -117,17 +118,24 @@ void ExpectToldAbout(const Told &told, const QString &photo, const QString &reas
     const QString &text = told.errors.front();
     EXPECT_TRUE(text.contains(photo)) << text.toStdString();
     EXPECT_TRUE(text.contains(Message(QStringLiteral("E008")))) << text.toStdString();
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
         EXPECT_TRUE(text.contains(Message(reason))) << text.toStdString();
+    }
     EXPECT_GE(told.beeps, 1);
 }
 
-QStringList QueueJobs()
+// Jobs of the "PDF" queue, finished ones included, whose title names this
+// page.  Other test programs print on the same queue at the same time, so
+// only our own title tells.
+int QueueJobsTitled(const QString &name)
 {
-    QProcess p;
-    p.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), QStringLiteral("PDF")});
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs(&jobs, "PDF", 0, CUPS_WHICHJOBS_ALL);
+    int found = 0;
+    for (int i = 0; i < n; ++i)
+        found += QString::fromUtf8(jobs[i].title).contains(name) ? 1 : 0;
+    cupsFreeJobs(n, jobs);
+    return found;
 }
 
 } // namespace
@@ -161,7 +169,7 @@ TEST(PrintFailures, NothingReachesTheQueue)
 {
     if (Printer::NoPrinterSwitch() || !Printer::Available().contains(QStringLiteral("PDF")))
         GTEST_SKIP() << "no CUPS queue named PDF";
-    const QStringList before = QueueJobs();
+    const QString name = QStringLiteral("never-printed-%1").arg(QCoreApplication::applicationPid());
     for (const Case &c : Cases()) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -170,11 +178,12 @@ TEST(PrintFailures, NothingReachesTheQueue)
         Printer p;
         ASSERT_TRUE(p.Select(QStringLiteral("PDF")));
         auto page = PageWithPhoto(photo);
+        page->FileName = dir.filePath(name + QStringLiteral(".cp2"));
         LayOutForPrinter(*page, p, 96, 100);
         Told told;
         EXPECT_EQ(PrintPageTold(p, *page, RenderOptions{}, told.ui()).status, PrintResult::Aborted);
         ExpectToldAbout(told, photo, c.reason);
-        EXPECT_EQ(QueueJobs(), before);
+        EXPECT_EQ(QueueJobsTitled(name), 0);
     }
 }
 
