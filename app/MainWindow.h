@@ -7,6 +7,7 @@
 
 #include "app/DesignSurface.h"
 #include "app/RulerWidget.h"
+#include "elements/picture/PictureExif.h"
 #include "core/LayoutFile.h"
 #include "output/RenderWalk.h"
 #include "core/editing/EditingEngine.h"
@@ -15,24 +16,24 @@
 #include "print/Printer.h"
 
 #include <QMainWindow>
-#include <QPointer>
+#include <array>
 #include <memory>
 
-class QAction;
-class QComboBox;
 class QLabel;
 class QProgressBar;
 class QScrollArea;
-class QSpinBox;
-class QDoubleSpinBox;
-class QCheckBox;
 class QStackedWidget;
-class QToolButton;
-class QMenu;
 class QSplitter;
-class QTableWidget;
 
 namespace moku {
+
+class CommandSet;
+class PropertyPage;
+class TCalendarPanel;
+class TElementToolBar;
+class TExifPanel;
+class TPhotoPage;
+class TTextToolBar;
 
 class TFrmMokuranta : public QMainWindow, private EditingHost {
     Q_OBJECT
@@ -83,7 +84,7 @@ private:
     void ElementsPasted(const std::vector<TControl *> &elements) override;
     void ElementsDeleting(const QStringList &names) override;
 
-    void BuildMenus();
+    void BindCommands();
     void BuildToolBars();
     void BuildPanels();
     void ApplyTexts();
@@ -100,7 +101,7 @@ private:
     void AfterLayoutRead();
     void RelayoutAll();
 
-    // Commands
+    // Commands the window owns; the pages own theirs.
     void CmdNew();
     void CmdOpen();
     bool CmdSave();
@@ -109,26 +110,13 @@ private:
     void CmdPreview();
     RenderOptions PageOptions() const;
     void CmdPrinterSetup();
-    void CmdRotate(int angle, bool lr, bool tb);
-    void CmdClearPicture();
-    void CmdEditText();
-    void CmdPanelColor();
-    void CmdLineColor();
-    void CmdLineSettings();
     void CmdPageColor();
     void CmdSize();
     void CmdHelp();
     void CmdAbout();
+    void PrintExif(const std::vector<ExifRow> &rows);
 
-    // Text tools
-    std::vector<TLabelNW *> SelectedLabels() const;
-    void LabelToolDone(const struct LabelToolResult &r);
-    // Photo panel
-    void PhotoPanelChanged();
-    TPhoto *CurrentPhoto() const;
-
-    QAction *Act(const QString &name, QMenu *menu, std::function<void()> fn, const QKeySequence &key = {});
-    QToolButton *Btn(const QString &name, QWidget *bar, std::function<void()> fn, bool checkable = false);
+    std::array<PropertyPage *, 5> Pages() const;
 
     std::unique_ptr<TLayout> layout_;
     PaletteFactory factory_;
@@ -158,30 +146,12 @@ private:
     QList<int> lastSizes_;
     void SetPanelCollapsed(bool left, bool collapsed);
 
-    // tool bar 2: text
-    QComboBox *fontName_ = nullptr;
-    QComboBox *fontSize_ = nullptr;
-    QSpinBox *gyoukan_ = nullptr;
-    QToolButton *bold_ = nullptr, *italic_ = nullptr, *underline_ = nullptr, *vertical_ = nullptr,
-                *transparent_ = nullptr;
-    // tool bar 3: modes, lines
-    QToolButton *modeBody_ = nullptr, *modeCell_ = nullptr, *modePart_ = nullptr;
-    QComboBox *lineWidth_ = nullptr;
-    // photo page
-    QDoubleSpinBox *photoKomaW_ = nullptr, *photoKomaH_ = nullptr;
-    QCheckBox *photoFuchi_ = nullptr, *photoCaption_ = nullptr, *photoCaptionFuchi_ = nullptr;
-    QSpinBox *photoFuchiT_ = nullptr, *photoFuchiB_ = nullptr, *photoFuchiL_ = nullptr, *photoFuchiR_ = nullptr,
-             *photoCaptionH_ = nullptr;
-    QComboBox *photoCaptionSide_ = nullptr;
-    QToolButton *easyTrim_ = nullptr;
-    QTableWidget *exifGrid_ = nullptr;
-    void ShowExif();
-    void CmdPrintExif();
-    class TCalendarPanel *calendar_ = nullptr;
-    bool updatingPanel_ = false;
-
-    QList<QAction *> editActions_;
-    QAction *pasteAct_ = nullptr;
+    CommandSet *commands_ = nullptr;
+    TTextToolBar *textTools_ = nullptr;
+    TElementToolBar *elementTools_ = nullptr;
+    TPhotoPage *photoPage_ = nullptr;
+    TCalendarPanel *calendar_ = nullptr;
+    TExifPanel *exifPanel_ = nullptr;
 };
 
 } // namespace moku

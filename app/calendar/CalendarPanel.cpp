@@ -186,7 +186,7 @@ template <typename T> void TCalendarPanel::Write(T TImageNW::*field, T value)
     if (updating_ || !current_ || current_->*field == value)
         return;
     current_->*field = value;
-    emit changed();
+    Changed();
 }
 
 TCalendarPanel::TCalendarPanel(QWidget *parent) : QWidget(parent)
@@ -353,6 +353,15 @@ void TCalendarPanel::ApplyTexts(const CaptionTable &table)
     }
 }
 
+void TCalendarPanel::ShowFor(const ElementSet &elements)
+{
+    // A box element is drawn by the same class but has no calendar page.
+    if (auto *cal = dynamic_cast<TImageNW *>(elements.current); cal && cal->CBoxType == 0)
+        SetCalendar(cal);
+}
+
+void TCalendarPanel::Forget() { SetCalendar(nullptr); }
+
 void TCalendarPanel::SetCalendar(TImageNW *current)
 {
     current_ = current && current->CBoxType == 0 ? current : nullptr;
@@ -492,13 +501,6 @@ void TCalendarPanel::DeleteKinenbiEntries()
 
 // ---- dialogs ------------------------------------------------------------------
 
-void TCalendarPanel::Beep() const
-{
-    if (beep)
-        beep();
-    else
-        QApplication::beep();
-}
 
 std::optional<QColor> TCalendarPanel::ChooseColor(const QColor &initial)
 {
