@@ -1,44 +1,37 @@
 #include "app/MainWindow.h"
 
 #include "app/calendar/CalendarPanel.h"
+#include "app/Palette.h"
+#include "app/PageArea.h"
+#include "app/PrintCommands.h"
+#include "app/SidePanels.h"
+#include "app/StartArguments.h"
 #include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
+#include "core/Color.h"
+#include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
 #include "app/pages/PhotoPage.h"
 #include "app/pages/TextToolBar.h"
-#include "app/preview/FrmPreview.h"
-#include "app/preview/ReachBoxes.h"
-#include "platform/reach/PhotoReach.h"
+#include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmGetKinenbi.h"
 #include "app/dialogs/FrmSetCtlSize.h"
 #include "browse/ThumbStrip.h"
-#include "core/Color.h"
-#include "core/DeviceMode.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
-#include "elements/picture/PictureExif.h"
-#include "print/exiflist/ExifListPrint.h"
-#include "imaging/ImagingEngine.h"
 #include "output/PagePicture.h"
-#include "platform/Fonts.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Units.h"
 #include "print/PrintDialogs.h"
-#include "print/PrintJob.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -47,73 +40,17 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSplitter>
-#include <QSizePolicy>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace moku {
 
 namespace {
-
-const char kPaletteMime[] = "application/x-mokuranta-palette";
-const QString kMain = QStringLiteral("Main");
-
-// A palette button starts a drag of its tool as soon as the mouse moves.
-class PaletteButton : public QToolButton {
-public:
-    PaletteButton(DragSource source, QWidget *parent) : QToolButton(parent), source_(source) {}
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        pressAt_ = e->position().toPoint();
-        QToolButton::mousePressEvent(e);
-    }
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        if (!(e->buttons() & Qt::LeftButton) || (e->position().toPoint() - pressAt_).manhattanLength() < 4)
-            return;
-        setDown(false);
-        auto *drag = new QDrag(this);
-        auto *mime = new QMimeData;
-        mime->setData(kPaletteMime, QByteArray::number(static_cast<int>(source_)));
-        drag->setMimeData(mime);
-        drag->exec(Qt::CopyAction);
-    }
-
-private:
-    DragSource source_;
-    QPoint pressAt_;
-};
-
-KeyMods ModsOf(Qt::KeyboardModifiers m)
-{
-    return KeyMods{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
-}
-
-MouseButton ButtonOf(Qt::MouseButton b)
-{
-    return b == Qt::RightButton ? MouseButton::Right : b == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
-}
-
-QStringList LocalFiles(const QMimeData *mime)
-{
-    QStringList files;
-    if (mime && mime->hasUrls())
-        for (const QUrl &u : mime->urls())
-            if (u.isLocalFile())
-                files << u.toLocalFile().left(4096);
-    return files;
-}
-
+const QString kMain = QStringLiteral("Main"); // the catalogue section of the window's texts
 } // namespace
 
 // ---- construction -------------------------------------------------------------
@@ -165,9 +102,6 @@ void TFrmMokuranta::BindCommands()
     commands_->Bind(Cmd::Open, [this] { CmdOpen(); });
     commands_->Bind(Cmd::Save, [this] { CmdSave(); });
     commands_->Bind(Cmd::SaveAs, [this] { CmdSaveAs(); });
-    commands_->Bind(Cmd::PrinterSetup, [this] { CmdPrinterSetup(); });
-    commands_->Bind(Cmd::Preview, [this] { CmdPreview(); });
-    commands_->Bind(Cmd::Print, [this] { CmdPrint(); });
     commands_->Bind(Cmd::Quit, [this] { close(); });
     edit(Cmd::SelectAll, &EditingEngine::SelectAll);
     edit(Cmd::Deselect, &EditingEngine::DeselectAll);
@@ -210,17 +144,7 @@ void TFrmMokuranta::BuildToolBars()
             commands_->AddTo(top, id);
         top->addSeparator();
     }
-    const struct { const char *name; DragSource source; } palette[] = {
-        {"BBtnImage", DragSource::BBtnImage},       {"BBtnCalendar", DragSource::BBtnCalendar},
-        {"BBtnPanel", DragSource::BBtnPanel},       {"BBtnLabel", DragSource::BBtnLabel},
-        {"BBtnLineTate", DragSource::BBtnLineTate}, {"BBtnLineYoko", DragSource::BBtnLineYoko},
-    };
-    for (auto [name, source] : palette) {
-        auto *b = new PaletteButton(source, top);
-        b->setObjectName(QLatin1String(name));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        top->addWidget(b);
-    }
+    AddPalette(top);
     top->addSeparator();
     commands_->AddTo(top, Cmd::Quit);
 
@@ -238,31 +162,8 @@ void TFrmMokuranta::BuildToolBars()
 
 void TFrmMokuranta::BuildPanels()
 {
-    auto *central = new QWidget(this);
-    auto *h = new QHBoxLayout(central);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
-
-    // Left: property pages of the current element's kind.
-    leftPanel_ = new QWidget(central);
-    leftPanel_->setObjectName(QStringLiteral("PnlSetControl"));
-    auto *lv = new QVBoxLayout(leftPanel_);
-    lv->setContentsMargins(2, 2, 2, 2);
-    auto *leftFold = new QToolButton(leftPanel_);
-    leftFold->setObjectName(QStringLiteral("SBtnToolPnlMainus"));
-    leftFold->setCheckable(true);
-    leftFold->setArrowType(Qt::LeftArrow);
-    connect(leftFold, &QToolButton::toggled, this, [this, leftFold](bool on) {
-        leftFold->setArrowType(on ? Qt::RightArrow : Qt::LeftArrow);
-        SetPanelCollapsed(true, on);
-    });
-    lv->addWidget(leftFold, 0, Qt::AlignRight);
-    leftBody_ = new QWidget(leftPanel_);
-    auto *lbv = new QVBoxLayout(leftBody_);
-    lbv->setContentsMargins(0, 0, 0, 0);
-    lv->addWidget(leftBody_, 1);
-    pages_ = new QStackedWidget(leftBody_);
-    lbv->addWidget(pages_);
+    // Left: the property page of the current element's kind.
+    pages_ = new QStackedWidget;
 
     auto *empty = new QLabel(pages_);
     empty->setObjectName(QStringLiteral("LblNoProperty"));
@@ -282,90 +183,23 @@ void TFrmMokuranta::BuildPanels()
     calendar_->editKinenbi = [this](const TKinenbi *k) { return TFrmGetKinenbi::Ask(k, this); };
     pages_->addWidget(calendar_);
     // Centre: rulers around the scrolling page, the thumbnail strip below.
-    auto *centre = new QWidget(central);
-    centre->setObjectName(QStringLiteral("PnlCenter"));
-    auto *grid = new QGridLayout(centre);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    rulerYoko_ = new RulerWidget(TFramJyougi::Horizontal, screenDpi_, centre);
-    rulerYoko_->setObjectName(QStringLiteral("JyougiYoko"));
-    rulerTate_ = new RulerWidget(TFramJyougi::Vertical, screenDpi_, centre);
-    rulerTate_->setObjectName(QStringLiteral("JyougiTate"));
-    scroll_ = new QScrollArea(centre);
-    scroll_->setObjectName(QStringLiteral("ScrollBox1"));
-    scroll_->setBackgroundRole(QPalette::Dark);
-    surface_ = new DesignSurface;
-    surface_->setObjectName(QStringLiteral("DesignCtl"));
+    area_ = new TPageArea(screenDpi_);
+    surface_ = area_->Surface();
     surface_->SetLayout(layout_.get());
     surface_->SetEngine(engine_.get());
-    surface_->SetPaperColor(ReadEnvPaperWakuColor());
-    scroll_->setWidget(surface_);
-    grid->addWidget(rulerYoko_, 0, 0, 1, 2);
-    grid->addWidget(rulerTate_, 1, 0);
-    grid->addWidget(scroll_, 1, 1);
-    strip_ = new TFramSBoxImageList(centre);
-    strip_->setFixedHeight(std::max(120, ReadEnvPnlImageListHeight()));
-    strip_->setVisible(ReadEnvPnlImageListSize());
-    grid->addWidget(strip_, 2, 0, 1, 2);
-    connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
 
     // Right: the shooting-information display.
-    rightPanel_ = new QWidget(central);
-    rightPanel_->setObjectName(QStringLiteral("PnlSetExif"));
-    auto *rv = new QVBoxLayout(rightPanel_);
-    rv->setContentsMargins(2, 2, 2, 2);
-    auto *rightFold = new QToolButton(rightPanel_);
-    rightFold->setObjectName(QStringLiteral("SBtnExifPnlMainus"));
-    rightFold->setCheckable(true);
-    rightFold->setArrowType(Qt::RightArrow);
-    connect(rightFold, &QToolButton::toggled, this, [this, rightFold](bool on) {
-        rightFold->setArrowType(on ? Qt::LeftArrow : Qt::RightArrow);
-        SetPanelCollapsed(false, on);
-    });
-    rv->addWidget(rightFold, 0, Qt::AlignLeft);
-    rightBody_ = new QWidget(rightPanel_);
-    auto *rbv = new QVBoxLayout(rightBody_);
-    rbv->setContentsMargins(0, 0, 0, 0);
-    exifPanel_ = new TExifPanel(*commands_, rightBody_);
-    exifPanel_->print = [this](const std::vector<ExifRow> &rows) { PrintExif(rows); };
+    exifPanel_ = new TExifPanel(*commands_);
+    exifPanel_->print = [this](const std::vector<ExifRow> &rows) { printing_->PrintExif(rows); };
     exifPanel_->inform = [this](const QString &code) { Information(code); };
-    rbv->addWidget(exifPanel_, 1);
-    rv->addWidget(rightBody_, 1);
 
-    // The side panels sit in a splitter whose handles keep their width rules.
-    hsplit_ = new QSplitter(Qt::Horizontal, central);
-    hsplit_->setHandleWidth(4);
-    hsplit_->setChildrenCollapsible(false);
-    hsplit_->addWidget(leftPanel_);
-    hsplit_->addWidget(centre);
-    hsplit_->addWidget(rightPanel_);
-    hsplit_->setStretchFactor(1, 1);
-    leftWidth_ = std::max(236, ReadEnvToolPnlWidth());
-    rightWidth_ = std::clamp(ReadEnvExifPnlWidth(), 230, 410);
-    hsplit_->setSizes({leftWidth_, 800, rightWidth_});
-    lastSizes_ = hsplit_->sizes();
-    connect(hsplit_, &QSplitter::splitterMoved, this, [this] {
-        const QList<int> sz = hsplit_->sizes();
-        const bool leftOk = !leftBody_->isVisible() || sz[0] >= 230;
-        const bool rightOk = !rightBody_->isVisible() || (sz[2] >= 230 && sz[2] <= 410);
-        if (!leftOk || !rightOk) {
-            hsplit_->setSizes(lastSizes_); // the splitter refuses the new width
-            return;
-        }
-        lastSizes_ = sz;
-        if (leftBody_->isVisible())
-            leftWidth_ = sz[0];
-        if (rightBody_->isVisible())
-            rightWidth_ = sz[2];
-        SetPaper(false);
-    });
-    h->addWidget(hsplit_);
-    setCentralWidget(central);
-    if (!ReadEnvToolPanelSize())
-        leftFold->setChecked(true);
-    if (!ReadEnvExifPanelSize())
-        rightFold->setChecked(true);
+    sides_ = new TSidePanels(pages_, area_, exifPanel_, this);
+    sides_->Restore();
+    sides_->widthsChanged = [this] {
+        if (shownOnce_)
+            SetPaper(false);
+    };
+    setCentralWidget(sides_);
 
     status0_ = new QLabel(this);
     status1_ = new QLabel(this);
@@ -375,6 +209,11 @@ void TFrmMokuranta::BuildPanels()
     statusBar()->addWidget(status0_, 1);
     statusBar()->addPermanentWidget(progress_);
     statusBar()->addPermanentWidget(status1_);
+    printing_ = std::make_unique<TPrintCommands>(
+        *commands_, printer_, *layout_,
+        TPrintCommands::Window{this, progress_, [this](bool relayout) { SetPaper(relayout); },
+                               [this] { return PageOptions(); }, [this] { DesignChanged(); },
+                               [this](const QString &text) { ShowError(text); }});
 
     // Design surface events go to the editing engine.
     surface_->listener.press = [this](QMouseEvent *e, QPoint p) {
@@ -398,13 +237,13 @@ void TFrmMokuranta::BuildPanels()
     surface_->listener.dragOver = [this](const QMimeData *mime, QPoint p) {
         if (noPrinter_)
             return false;
-        if (mime->hasFormat(kPaletteMime))
-            return engine_->DragOver(static_cast<DragSource>(mime->data(kPaletteMime).toInt()), p);
+        if (const auto tool = PaletteTool(mime))
+            return engine_->DragOver(*tool, p);
         return !LocalFiles(mime).isEmpty();
     };
     surface_->listener.drop = [this](const QMimeData *mime, QPoint p) {
-        if (mime->hasFormat(kPaletteMime)) {
-            if (engine_->Drop(static_cast<DragSource>(mime->data(kPaletteMime).toInt()), p))
+        if (const auto tool = PaletteTool(mime)) {
+            if (engine_->Drop(*tool, p))
                 DesignChanged();
             SelectionChanged();
             surface_->update();
@@ -423,29 +262,6 @@ void TFrmMokuranta::BuildPanels()
                 photos << f;
         PlacePhotos(photos, p);
     };
-}
-
-void TFrmMokuranta::SetPanelCollapsed(bool left, bool collapsed)
-{
-    QWidget *body = left ? leftBody_ : rightBody_;
-    body->setVisible(!collapsed);
-    QList<int> sz = hsplit_->sizes();
-    const int i = left ? 0 : 2;
-    if (collapsed) {
-        (left ? leftWidth_ : rightWidth_) = sz[i] > 17 ? sz[i] : (left ? leftWidth_ : rightWidth_);
-        (left ? leftPanel_ : rightPanel_)->setMaximumWidth(17 + 8);
-        sz[1] += sz[i] - 25;
-        sz[i] = 25;
-    } else {
-        (left ? leftPanel_ : rightPanel_)->setMaximumWidth(QWIDGETSIZE_MAX);
-        const int w = left ? leftWidth_ : rightWidth_;
-        sz[1] -= w - sz[i];
-        sz[i] = w;
-    }
-    hsplit_->setSizes(sz);
-    lastSizes_ = hsplit_->sizes();
-    if (shownOnce_)
-        SetPaper(false);
 }
 
 void TFrmMokuranta::ApplyTexts()
@@ -480,25 +296,14 @@ void TFrmMokuranta::EnterNoPrinterState()
 {
     noPrinter_ = true;
     ClearCaptions(this);
-    // Only File with its Close item stays.
-    for (Cmd id : {Cmd::EditMenu, Cmd::ToolsMenu, Cmd::HelpMenu})
-        commands_->Action(id)->setVisible(false);
-    QMenu *file = commands_->Menu(Cmd::FileMenu);
-    for (QAction *a : file->actions())
-        if (a != commands_->Action(Cmd::Quit))
-            file->removeAction(a);
+    commands_->KeepOnlyClosing();
     const QString fileCaption = captions_.caption(kMain, QStringLiteral("MMenu_File"));
-    file->setTitle(fileCaption.isEmpty() ? QStringLiteral("ファイル(&F)") : fileCaption);
-    commands_->Action(Cmd::Quit)->setText(QStringLiteral("閉じる(&X)"));
-    for (const CommandRow &row : CommandRows())
-        if (row.id != Cmd::Quit && row.id != Cmd::FileMenu)
-            commands_->Action(row.id)->setEnabled(false); // no shortcut reaches them either
+    commands_->Menu(Cmd::FileMenu)->setTitle(fileCaption.isEmpty() ? QStringLiteral("ファイル(&F)") : fileCaption);
     for (QToolBar *tb : findChildren<QToolBar *>())
         tb->setEnabled(false);
-    leftPanel_->setEnabled(false);
-    rightPanel_->setEnabled(false);
-    rulerYoko_->hide();
-    rulerTate_->hide();
+    sides_->LeftPanel()->setEnabled(false);
+    sides_->RightPanel()->setEnabled(false);
+    area_->HideRulers();
     surface_->SetNoPrinter(true);
     QApplication::beep();
     ShowError(ForDisplay(NoPrinterMessage()));
@@ -509,19 +314,18 @@ void TFrmMokuranta::SetPaper(bool relayout)
     if (noPrinter_ || !printer_.HasPrinter())
         return;
     const PrinterMetrics pm = printer_.Metrics();
-    const QSize viewport = scroll_->viewport()->size();
+    const QSize viewport = area_->Viewport();
     const PageBounds b = ComputePageBounds(pm, screenDpi_, designScale_, viewport);
     if (b.paper.isEmpty())
         return;
-    scroll_->horizontalScrollBar()->setValue(0);
-    scroll_->verticalScrollBar()->setValue(0);
+    area_->ScrollToOrigin();
     surface_->SetPage(b, screenDpi_, designScale_);
     layout_->DesignBase.Bounds = b.designBase;
     engine_->SetMetrics(DesignMetrics{ZoomDpi(screenDpi_, designScale_), b.designBase.topLeft()});
     ApplyOrientation(layout_->DesignBase, layout_->Paper.Orientation);
     if (relayout)
         RelayoutAll();
-    UpdateRulers();
+    area_->UpdateRulers(designScale_);
     RefreshPropertyPanel(); // the pages work in the new metrics
 }
 
@@ -542,19 +346,6 @@ void TFrmMokuranta::RelayoutAll()
         }
     });
     surface_->update();
-}
-
-void TFrmMokuranta::UpdateRulers()
-{
-    const PageBounds &b = surface_->Page();
-    const int sx = scroll_->horizontalScrollBar()->value();
-    const int sy = scroll_->verticalScrollBar()->value();
-    rulerYoko_->Ruler().SetDesignScale(designScale_);
-    rulerTate_->Ruler().SetDesignScale(designScale_);
-    rulerYoko_->Ruler().SetZeroPoint(b.paper.left() - sx + rulerTate_->width() + scroll_->frameWidth());
-    rulerTate_->Ruler().SetZeroPoint(b.paper.top() - sy + scroll_->frameWidth());
-    rulerYoko_->Changed();
-    rulerTate_->Changed();
 }
 
 LayoutContext TFrmMokuranta::Context() const
@@ -589,24 +380,14 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
         RestoreWindowPlacement(this, PlacementKind::Main);
         return;
     }
-    // The command line: a layout first, then photos sorted by name.
-    QStringList photos;
-    for (int i = 0; i < startArgs_.size(); ++i) {
-        const QString &a = startArgs_[i];
-        if (IsLayoutFile(a)) {
-            if (i == 0)
-                OpenLayout(a);
-        } else if (IsPhotoFile(a)) {
-            photos << a;
-        }
-    }
-    photos.sort();
-    if (!photos.isEmpty())
-        PlacePhotos(photos, QPoint(310, 150));
+    const StartFiles start = ReadStartArguments(startArgs_);
+    if (!start.layout.isEmpty())
+        OpenLayout(start.layout);
+    PlacePhotos(start.photos, QPoint(310, 150)); // as if dropped there from the shell
     RestoreWindowPlacement(this, PlacementKind::Main);
     calendar_->LoadKinenbi();
-    if (strip_->isVisible())
-        strip_->SetFolder(ReadImageFilePath());
+    if (area_->Strip()->isVisible())
+        area_->Strip()->SetFolder(ReadImageFilePath());
     surface_->SetCalendarMonth(calendar_->Year(), calendar_->Month(), calendar_->KinenbiKeys());
     MenuSet();
 }
@@ -633,12 +414,9 @@ void TFrmMokuranta::closeEvent(QCloseEvent *e)
         }
     }
     calendar_->SaveKinenbi();
-    WriteEnvExifPanelSize(rightPanel_->width() > 100);
-    WriteEnvExifPnlWidth(rightWidth_);
-    WriteEnvToolPanelSize(leftPanel_->width() > 100);
-    WriteEnvToolPnlWidth(leftWidth_);
-    WriteEnvPnlImageListSize(strip_->isVisible() && strip_->height() > 100);
-    WriteEnvPnlImageListHeight(strip_->height());
+    sides_->Save();
+    WriteEnvPnlImageListSize(area_->Strip()->isVisible() && area_->Strip()->height() > 100);
+    WriteEnvPnlImageListHeight(area_->Strip()->height());
     e->accept();
 }
 
@@ -723,24 +501,9 @@ void TFrmMokuranta::Information(const QString &code)
 
 void TFrmMokuranta::ShowStatus(const QString &text) { status0_->setText(text); }
 
-void TFrmMokuranta::ShowRulerMarkers(const GroupExtent &x)
-{
-    if (!x.valid)
-        return;
-    const int ox = rulerYoko_->Ruler().ZeroPoint(), oy = rulerTate_->Ruler().ZeroPoint();
-    rulerYoko_->Ruler().SetMarkers(ox + x.left, ox + x.right, true);
-    rulerTate_->Ruler().SetMarkers(oy + x.top, oy + x.bottom, true);
-    rulerYoko_->Changed();
-    rulerTate_->Changed();
-}
+void TFrmMokuranta::ShowRulerMarkers(const GroupExtent &x) { area_->ShowRulerMarkers(x); }
 
-void TFrmMokuranta::ResetRulerMarkers()
-{
-    rulerYoko_->Ruler().ResetMarkers();
-    rulerTate_->Ruler().ResetMarkers();
-    rulerYoko_->Changed();
-    rulerTate_->Changed();
-}
+void TFrmMokuranta::ResetRulerMarkers() { area_->ResetRulerMarkers(); }
 
 bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 {
@@ -776,22 +539,6 @@ void TFrmMokuranta::ElementsPasted(const std::vector<TControl *> &elements)
     DesignChanged();
 }
 
-void TFrmMokuranta::PrintExif(const std::vector<ExifRow> &rows)
-{
-    if (!ShowPrintDialog(printer_, this))
-        return;
-    SetPaper(true);
-    QList<ExifListRow> list;
-    for (const ExifRow &r : rows)
-        list << ExifListRow{r.title, r.value};
-    WaitCursor wait;
-    const PrintResult r = PrintExifList(printer_, *layout_, list, true);
-    if (!r.ok()) {
-        QApplication::beep();
-        ShowError(ForDisplay(Message(r.code)) + (r.detail.isEmpty() ? QString() : u'\n' + r.detail));
-    }
-}
-
 void TFrmMokuranta::MenuSet()
 {
     if (!noPrinter_)
@@ -825,20 +572,20 @@ void TFrmMokuranta::ElementsDeleting(const QStringList &)
         page->Forget(); // no page may keep a freed element
 }
 
-void TFrmMokuranta::PagePopupMenu(QPoint designPx)
-{
-    QMenu menu(this);
-    commands_->FillPopup(menu, {PagePopupCommands()});
-    menu.exec(surface_->mapToGlobal(surface_->FromDesign(designPx)));
-}
+void TFrmMokuranta::PagePopupMenu(QPoint designPx) { Popup({PagePopupCommands()}, designPx); }
 
 void TFrmMokuranta::ElementPopupMenu(TControl &hit, QPoint designPx)
 {
-    const bool label = dynamic_cast<TLabelNW *>(&hit);
-    const bool picture = dynamic_cast<TImageWW *>(&hit) || dynamic_cast<TPhoto *>(&hit) || InPhotoRange(hit.CtlNo);
+    const std::span<const Cmd> none;
+    Popup({dynamic_cast<TLabelNW *>(&hit) ? LabelPopupCommands() : none, ElementPopupCommands(),
+           ShowsPicture(&hit) ? PicturePopupCommands() : none},
+          designPx);
+}
+
+void TFrmMokuranta::Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx)
+{
     QMenu menu(this);
-    commands_->FillPopup(menu, {label ? LabelPopupCommands() : std::span<const Cmd>{}, ElementPopupCommands(),
-                                picture ? PicturePopupCommands() : std::span<const Cmd>{}});
+    commands_->FillPopup(menu, parts);
     menu.exec(surface_->mapToGlobal(surface_->FromDesign(designPx)));
 }
 
@@ -1007,20 +754,6 @@ bool TFrmMokuranta::CmdSaveAs()
 
 // ---- printing -----------------------------------------------------------------
 
-void TFrmMokuranta::CmdPrinterSetup()
-{
-    if (!ShowPrinterSetupDialog(printer_, this))
-        return;
-    if (auto paper = printer_.ReadPaper())
-        layout_->Paper = *paper;
-    SetPaper(true);
-    bool movable = false;
-    for (const auto &c : layout_->DesignBase.Children())
-        movable = movable || c->CanMoveFlg;
-    if (movable)
-        DesignChanged();
-}
-
 RenderOptions TFrmMokuranta::PageOptions() const
 {
     RenderOptions o;
@@ -1032,50 +765,14 @@ RenderOptions TFrmMokuranta::PageOptions() const
     return o;
 }
 
-void TFrmMokuranta::CmdPreview()
-{
-    SetPaper(true);
-    // Preview and export draw the screen copies of the photos.
-    const int workingSize = ReadEnvThumbFileSize();
-    VisitElements(layout_->DesignBase, [workingSize](TControl &el) {
-        if (auto *pic = dynamic_cast<TImageWW *>(&el))
-            EnsureWorkingCopy(*pic, workingSize);
-    });
-    TFrmPreview::Show(*layout_, printer_, PageOptions(), this);
-    SetPaper(true);
-}
-
-void TFrmMokuranta::CmdPrint()
-{
-    if (!ShowPrintDialog(printer_, this))
-        return;
-    SetPaper(true);
-    RenderOptions o = PageOptions();
-    o.ensureReachable = ReachableHook(MessageBoxReachUi(this));
-    o.progress = [this] {
-        progress_->setValue((progress_->value() + 5) % 100);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    WaitCursor wait;
-    const PrintResult r = PrintPage(printer_, *layout_, o);
-    progress_->setValue(0);
-    if (!r.ok() && r.status == PrintResult::Failed) {
-        QApplication::beep();
-        ShowError(ForDisplay(Message(r.code)) + (r.detail.isEmpty() ? QString() : u'\n' + r.detail));
-    }
-    SetPaper(true);
-}
-
 // ---- element commands ---------------------------------------------------------
 
 void TFrmMokuranta::CmdPageColor()
 {
-    FillCustomColors();
-    const QColor c = QColorDialog::getColor(ToQColor(layout_->DesignBase.BackColor), this);
-    StoreCustomColors();
-    if (!c.isValid())
+    const std::optional<TColor> c = PickColor(layout_->DesignBase.BackColor, this);
+    if (!c)
         return;
-    engine_->SetPageColor(FromQColor(c));
+    engine_->SetPageColor(*c);
     DesignChanged();
     surface_->update();
 }
@@ -1090,7 +787,7 @@ void TFrmMokuranta::CmdSize()
     SelectionChanged();
 }
 
-void TFrmMokuranta::CmdHelp() { QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile())); }
+void TFrmMokuranta::CmdHelp() { OpenHelpFile(); }
 
 void TFrmMokuranta::CmdAbout()
 {

@@ -6,7 +6,7 @@
 // results.
 
 #include "app/DesignSurface.h"
-#include "app/RulerWidget.h"
+#include "app/commands/CommandRegistry.h"
 #include "elements/picture/PictureExif.h"
 #include "core/LayoutFile.h"
 #include "output/RenderWalk.h"
@@ -21,9 +21,7 @@
 
 class QLabel;
 class QProgressBar;
-class QScrollArea;
 class QStackedWidget;
-class QSplitter;
 
 namespace moku {
 
@@ -90,7 +88,6 @@ private:
     void ApplyTexts();
     void StartPrinter();
     void EnterNoPrinterState();
-    void UpdateRulers();
     void UpdateTitle();
     void MenuSet();
     void RefreshPropertyPanel();
@@ -106,17 +103,14 @@ private:
     void CmdOpen();
     bool CmdSave();
     bool CmdSaveAs();
-    void CmdPrint();
-    void CmdPreview();
     RenderOptions PageOptions() const;
-    void CmdPrinterSetup();
     void CmdPageColor();
     void CmdSize();
     void CmdHelp();
     void CmdAbout();
-    void PrintExif(const std::vector<ExifRow> &rows);
 
     std::array<PropertyPage *, 5> Pages() const;
+    void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
 
     std::unique_ptr<TLayout> layout_;
     PaletteFactory factory_;
@@ -130,23 +124,15 @@ private:
     QStringList startArgs_;
 
     DesignSurface *surface_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
-    RulerWidget *rulerYoko_ = nullptr;
-    RulerWidget *rulerTate_ = nullptr;
+    class TPageArea *area_ = nullptr;
     QLabel *status0_ = nullptr;
     QLabel *status1_ = nullptr;
     QProgressBar *progress_ = nullptr;
-    QWidget *leftPanel_ = nullptr;
-    QWidget *rightPanel_ = nullptr;
     QStackedWidget *pages_ = nullptr;
-    QSplitter *hsplit_ = nullptr;
-    class TFramSBoxImageList *strip_ = nullptr;
-    QWidget *leftBody_ = nullptr, *rightBody_ = nullptr;
-    int leftWidth_ = 236, rightWidth_ = 230; // remembered while collapsed
-    QList<int> lastSizes_;
-    void SetPanelCollapsed(bool left, bool collapsed);
+    class TSidePanels *sides_ = nullptr;
 
     CommandSet *commands_ = nullptr;
+    std::unique_ptr<class TPrintCommands> printing_;
     TTextToolBar *textTools_ = nullptr;
     TElementToolBar *elementTools_ = nullptr;
     TPhotoPage *photoPage_ = nullptr;

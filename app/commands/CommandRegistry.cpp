@@ -119,13 +119,18 @@ std::span<const Cmd> ElementPopupCommands() { return kElementPopup; }
 std::span<const Cmd> LabelPopupCommands() { return kLabelPopup; }
 std::span<const Cmd> PicturePopupCommands() { return kPicturePopup; }
 
+bool ShowsPicture(const TControl *el)
+{
+    return el && (dynamic_cast<const TImageWW *>(el) || dynamic_cast<const TPhoto *>(el) || InPhotoRange(el->CtlNo));
+}
+
 CommandState CommandStateOf(const EditingEngine &engine)
 {
     CommandState s;
     static_cast<MenuState &>(s) = engine.ComputeMenuState();
     TControl *cur = engine.Current();
     s.label = dynamic_cast<TLabelNW *>(cur) != nullptr;
-    s.picture = cur && (dynamic_cast<TImageWW *>(cur) || dynamic_cast<TPhoto *>(cur) || InPhotoRange(cur->CtlNo));
+    s.picture = ShowsPicture(cur);
     s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
     const TImageWW *pic = PictureOf(cur);
     s.exif = pic && !PictureExifRows(*pic).empty();

@@ -8,6 +8,8 @@
 
 #include "core/editing/EditTypes.h"
 
+#include "core/Elements.h"
+
 #include <QKeySequence>
 #include <span>
 
@@ -25,6 +27,8 @@ struct CommandState : MenuState {
 };
 
 CommandState CommandStateOf(const EditingEngine &engine);
+// A picture, a photo or a part of a photo: what the picture commands act on.
+bool ShowsPicture(const TControl *el);
 
 enum class Cmd {
     FileMenu, New, Open, Save, SaveAs, PrinterSetup, Preview, Print, PrintExif, Quit,

@@ -87,6 +87,20 @@ void CommandSet::Enable(const CommandState &state)
             Action(row.id)->setEnabled(state.*row.enabledBy);
 }
 
+void CommandSet::KeepOnlyClosing()
+{
+    for (Cmd id : {Cmd::EditMenu, Cmd::ToolsMenu, Cmd::HelpMenu})
+        Action(id)->setVisible(false);
+    QMenu *file = Menu(Cmd::FileMenu);
+    for (QAction *a : file->actions())
+        if (a != Action(Cmd::Quit))
+            file->removeAction(a);
+    for (const CommandRow &row : CommandRows())
+        if (row.id != Cmd::Quit && row.id != Cmd::FileMenu)
+            Action(row.id)->setEnabled(false);
+    Action(Cmd::Quit)->setText(QStringLiteral("閉じる(&X)"));
+}
+
 void CommandSet::ApplyTexts(const CaptionTable &table, const QString &section)
 {
     for (const CommandRow &row : CommandRows()) {

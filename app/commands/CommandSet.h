@@ -40,6 +40,9 @@ public:
     void FillPopup(QMenu &menu, std::initializer_list<std::span<const Cmd>> parts) const;
 
     void Enable(const CommandState &state);
+    // The no-printer state: the File menu with its Close item is all that
+    // is left, and no other command is reachable, not even by shortcut.
+    void KeepOnlyClosing();
     // After the catalogue captions: a command shown in a menu and on a tool
     // bar takes the button's caption and hint too; a button with no caption
     // shows its hint.

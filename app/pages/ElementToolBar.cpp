@@ -1,9 +1,8 @@
 #include "app/pages/ElementToolBar.h"
 
-#include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
+#include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmSetLine.h"
-#include "core/Color.h"
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
@@ -13,26 +12,10 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QMessageBox>
 
 namespace moku {
-namespace {
-
-// A colour from the colour dialog with the custom colours of the settings.
-std::optional<TColor> AskColor(TColor initial, QWidget *parent)
-{
-    FillCustomColors();
-    const QColor c = QColorDialog::getColor(ToQColor(initial), parent);
-    StoreCustomColors();
-    if (!c.isValid())
-        return std::nullopt;
-    return FromQColor(c);
-}
-
-} // namespace
-
 TElementToolBar::TElementToolBar(CommandSet &commands, QWidget *parent) : QToolBar(parent), commands_(commands)
 {
     setObjectName(QStringLiteral("PnlThard"));
@@ -156,7 +139,7 @@ void TElementToolBar::PanelColor()
         Beep();
         return;
     }
-    if (auto c = AskColor(static_cast<TPaintBoxWW *>(shown_.current)->Color, window()))
+    if (auto c = PickColor(static_cast<TPaintBoxWW *>(shown_.current)->Color, window()))
         if (ApplyPanelColor(shown_.selection, *c))
             Changed();
 }
@@ -177,7 +160,7 @@ void TElementToolBar::LineColor()
         Beep();
         return;
     }
-    if (auto c = AskColor(cur->LineColor, window()))
+    if (auto c = PickColor(cur->LineColor, window()))
         if (ApplyLineFormatToSelection(SelectedLines(), cur->LineWidth, *c, shown_.metrics))
             Changed();
 }

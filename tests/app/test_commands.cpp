@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/commands/CommandSet.h"
+#include "app/StartArguments.h"
 #include "app/pages/TextToolBar.h"
 
 #include <QAction>
@@ -130,4 +131,18 @@ TEST_F(Commands, LineSpacingBoxSnapsToItsLimitsWithABeep)
     beeps = 0;
     commands.Action(Cmd::Bold)->trigger();
     EXPECT_EQ(beeps, 1);
+}
+
+TEST(StartArguments, ALayoutOnlyFirstAndPhotosSortedByName)
+{
+    const struct { QStringList args; QString layout; QStringList photos; } cases[] = {
+        {{"a.cp2", "b.CP2", "z.jpg", "a.JPEG", "m.tif", "notes.txt"}, "a.cp2", {"a.JPEG", "m.tif", "z.jpg"}},
+        {{"z.jpg", "page.cp2"}, "", {"z.jpg"}},
+        {{}, "", {}},
+    };
+    for (const auto &c : cases) {
+        const StartFiles f = ReadStartArguments(c.args);
+        EXPECT_EQ(f.layout, c.layout) << c.args.join(' ').toStdString();
+        EXPECT_EQ(f.photos, c.photos) << c.args.join(' ').toStdString();
+    }
 }
