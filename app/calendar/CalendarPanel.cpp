@@ -3,6 +3,7 @@
 
 #include "app/calendar/KinenbiSettings.h"
 #include "app/captions/CaptionApplier.h"
+#include "app/pages/NumberBox.h"
 #include "core/Color.h"
 #include "platform/CatalogueCaptions.h"
 #include "platform/Messages.h"
@@ -37,28 +38,14 @@ const QString kSection = QStringLiteral("Main_Calendar");
 
 // A number field whose typed value outside the range becomes the nearest
 // limit, with a beep, when the edit is finished (Enter, focus leaving).
-class ClampSpinBox final : public QSpinBox {
+class ClampSpinBox final : public NumberBox {
 public:
     ClampSpinBox(QWidget *parent, int min, int max, std::function<void()> onClamp)
-        : QSpinBox(parent), onClamp_(std::move(onClamp))
+        : NumberBox(parent, min, max), onClamp_(std::move(onClamp))
     {
-        setRange(min, max);
-        setKeyboardTracking(false); // one signal per finished entry, not per key
     }
 
 protected:
-    QValidator::State validate(QString &text, int &) const override
-    {
-        const QString t = text.trimmed();
-        if (t.isEmpty() || t == u"-" || t == u"+")
-            return QValidator::Intermediate;
-        bool ok = false;
-        const qlonglong v = t.toLongLong(&ok);
-        if (!ok || t.size() > 12)
-            return QValidator::Invalid;
-        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
-    }
-
     void fixup(QString &text) const override
     {
         bool ok = false;

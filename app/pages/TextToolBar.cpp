@@ -2,6 +2,7 @@
 
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/FrmEditText.h"
+#include "app/pages/NumberBox.h"
 #include "core/Color.h"
 #include "elements/label/LabelOps.h"
 #include "platform/Fonts.h"
@@ -16,27 +17,11 @@ namespace {
 
 // The line-spacing box: an entry that is empty or outside 0..20 becomes the
 // nearest limit, with a beep, when the entry is finished.
-class GyoukanBox final : public QSpinBox {
+class GyoukanBox final : public NumberBox {
 public:
-    GyoukanBox(QWidget *parent, std::function<void()> beep) : QSpinBox(parent), beep_(std::move(beep))
-    {
-        setRange(0, 20);
-        setKeyboardTracking(false); // one change per finished entry
-    }
+    GyoukanBox(QWidget *parent, std::function<void()> beep) : NumberBox(parent, 0, 20), beep_(std::move(beep)) {}
 
 protected:
-    QValidator::State validate(QString &text, int &) const override
-    {
-        const QString t = text.trimmed();
-        if (t.isEmpty() || t == u"-" || t == u"+")
-            return QValidator::Intermediate;
-        bool ok = false;
-        const int v = t.toInt(&ok);
-        if (!ok || t.size() > 6)
-            return QValidator::Invalid;
-        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
-    }
-
     void fixup(QString &text) const override
     {
         bool beep = false;
