@@ -2,6 +2,7 @@
 
 #include "imaging/EngineStatus.h"
 #include "imaging/ExifMarkers.h"
+#include "imaging/PhotoFile.h"
 #include "imaging/RowReducer.h"
 
 #include <algorithm>
@@ -152,11 +153,6 @@ void CmykRowToRgb(std::uint8_t *row, int width, bool adobeInverted)
     }
 }
 
-bool LooksLikeJpeg(const std::uint8_t *data, std::size_t size)
-{
-    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-}
-
 // The coefficient buffer a multi-scan decode allocates (jdcoefct.c): every
 // block of every component, rounded up to whole MCUs.
 std::int64_t CoefficientBytes(const jpeg_decompress_struct &cinfo)
@@ -297,7 +293,7 @@ int HeaderInto(Decompressor &d, const std::uint8_t *data, std::size_t size, Jpeg
 
 int ReadJpegHeader(const std::uint8_t *data, std::size_t size, JpegHeader *header)
 {
-    if (!LooksLikeJpeg(data, size))
+    if (SniffPicture(data, size) != PictureKind::Jpeg)
         return kIKBadFile;
     Decompressor d;
     JOCTET *icc = nullptr;
@@ -317,7 +313,7 @@ int ReadJpegHeader(const std::uint8_t *data, std::size_t size, JpegHeader *heade
 
 int DecodeJpeg(const std::uint8_t *data, std::size_t size, const RawRequest &request, RawPicture *out)
 {
-    if (!LooksLikeJpeg(data, size))
+    if (SniffPicture(data, size) != PictureKind::Jpeg)
         return kIKBadFile;
     Decompressor d;
     std::unique_ptr<RowReducer> reducer;

@@ -1,6 +1,7 @@
 #include "imaging/TiffCodec.h"
 
 #include "imaging/EngineStatus.h"
+#include "imaging/PhotoFile.h"
 #include "imaging/RowReducer.h"
 
 #include <cstdarg>
@@ -75,7 +76,7 @@ TiffPtr OpenMemory(MemoryStream *stream)
     TIFFOpenOptionsSetErrorHandlerExtR(opts, Quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, Quiet, nullptr);
     // No single libtiff buffer larger than a whole decoded picture could be.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(PixelLimit() * 8));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(kPixelLimit * 8));
     TIFF *tif = TIFFClientOpenExt("memory", "r", stream, StreamRead, StreamWrite, StreamSeek,
                                   StreamClose, StreamSize, StreamMap, StreamUnmap, opts);
     TIFFOpenOptionsFree(opts);
@@ -149,17 +150,9 @@ void RgbaToRgb32(std::uint32_t *pixels, std::size_t count)
 
 } // namespace
 
-bool LooksLikeTiff(const std::uint8_t *data, std::size_t size)
-{
-    if (size < 8)
-        return false;
-    return (data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0)
-        || (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43));
-}
-
 int ReadTiffHeader(const std::uint8_t *data, std::size_t size, TiffHeader *header)
 {
-    if (!LooksLikeTiff(data, size))
+    if (SniffPicture(data, size) != PictureKind::Tiff)
         return kIKBadFile;
     MemoryStream stream{data, size};
     TiffPtr tif = OpenMemory(&stream);

@@ -23,7 +23,6 @@ struct TiffHeader {
     ColourSource colour;
 };
 
-bool LooksLikeTiff(const std::uint8_t *data, std::size_t size);
 int ReadTiffHeader(const std::uint8_t *data, std::size_t size, TiffHeader *header);
 int DecodeTiff(const std::uint8_t *data, std::size_t size, const RawRequest &request, RawPicture *out);
 

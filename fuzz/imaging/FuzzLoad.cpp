@@ -18,6 +18,8 @@ namespace {
 // of a 200 MP header would be a legitimate 800 MB).
 constexpr std::int64_t kWholeDecodePixels = 4'000'000;
 
+// Decodes at least width x height; the pixel operations run on small results
+// only, so that the fuzzer's time goes to the decoders.
 void Decode(const std::uint8_t *data, std::size_t size, int width, int height, bool stored)
 {
     moku::DecodeRequest request;
@@ -26,7 +28,8 @@ void Decode(const std::uint8_t *data, std::size_t size, int width, int height, b
     request.options.storedOrientation = stored;
     request.options.keepPartial = stored;   // both settings, without doubling the runs
     moku::DecodedPicture picture;
-    if (moku::DecodePicture(data, size, request, &picture) == moku::kIKOk && !picture.image.isNull()) {
+    if (moku::DecodePicture(data, size, request, &picture) == moku::kIKOk && !picture.image.isNull()
+        && std::int64_t(picture.image.width()) * picture.image.height() <= 250'000) {
         const QImage &image = picture.image;
         const QImage small = moku::Resample(image, std::max(1, image.width() / 3), std::max(1, image.height() / 2) + 1);
         const QImage turned = moku::TurnAndMirror(small, 1, true, false);

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 #include <sys/stat.h>
+
+#include <jpeglib.h>
 
 using namespace moku;
 using namespace moku::test;
@@ -26,6 +29,33 @@ QByteArray Claiming(QByteArray jpeg, int side)
     jpeg[sof + 5] = char(side >> 8); jpeg[sof + 6] = char(side & 0xFF);
     jpeg[sof + 7] = char(side >> 8); jpeg[sof + 8] = char(side & 0xFF);
     return jpeg;
+}
+
+// A complete grey JPEG of any size, written a row at a time.
+QByteArray FlatJpeg(int width, int height)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(width), 128);
+    JSAMPROW rows[1] = {row.data()};
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), int(size));
+    std::free(buffer);
+    return bytes;
 }
 
 struct Outcome {
@@ -86,8 +116,8 @@ TEST(ImagingBounds, BombsAreRefusedWithTheirStatus)
     EXPECT_EQ(Fitted(progressive, 96, partial).status, kIKMemoryError);
 
     // A big photo asked for small is judged on the small size: 1/8 of
-    // 24000 x 16000 (384 MP, over the engine's whole-picture limit) is 3000 x 2000.
-    const QString big = WriteFile(dir.path(), "big.jpg", EncodeJpeg(Pattern(24000, 16000), JpegKind::Colour, false, 50));
+    // 20000 x 10080 (just over the engine's 200 MP whole-picture limit) is 2500 x 1260.
+    const QString big = WriteFile(dir.path(), "big.jpg", FlatJpeg(20000, 10080));
     EXPECT_EQ(IKFileLoad(big), 0u);
     EXPECT_EQ(IKGetErrorStatus(), kIKMemoryError);
     const Outcome thumb = Fitted(big, 96);
