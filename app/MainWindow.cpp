@@ -4,6 +4,8 @@
 #include "app/Palette.h"
 #include "app/PageArea.h"
 #include "app/PrintCommands.h"
+#include "app/dialogs/FrmKantanDesign.h"
+#include "app/dialogs/FrmMokurantaConfig.h"
 #include "app/SidePanels.h"
 #include "app/StartArguments.h"
 #include "app/captions/CaptionApplier.h"
@@ -103,6 +105,8 @@ void TFrmMokuranta::BindCommands()
     commands_->Bind(Cmd::Save, [this] { CmdSave(); });
     commands_->Bind(Cmd::SaveAs, [this] { CmdSaveAs(); });
     commands_->Bind(Cmd::Quit, [this] { close(); });
+    commands_->Bind(Cmd::KantanDesign, [this] { CmdKantanDesign(); });
+    commands_->Bind(Cmd::Config, [this] { CmdConfig(); });
     edit(Cmd::SelectAll, &EditingEngine::SelectAll);
     edit(Cmd::Deselect, &EditingEngine::DeselectAll);
     edit(Cmd::Cut, &EditingEngine::Cut);
@@ -657,6 +661,46 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     layout_->Changed = false;
     SelectionChanged();
     return true;
+}
+
+bool TFrmMokuranta::OpenSample(const QString &path)
+{
+    const QString layoutDir = Settings::Env::LayoutDir.Read();
+    if (!OpenLayout(path))
+        return false;
+    // The program folder is not where the user keeps layouts.
+    Settings::Env::LayoutDir.Write(layoutDir);
+    layout_->FileName.clear();
+    UpdateTitle();
+    MenuSet();
+    return true;
+}
+
+bool TFrmMokuranta::WizardAtStart() const { return !Settings::Env::KantanDesign.Read() && startArgs_.isEmpty(); }
+
+void TFrmMokuranta::CmdKantanDesign()
+{
+    TFrmKantanDesign wizard([this] { return printing_->PrinterSetup(); },
+                            [this](const QString &path) { return OpenSample(path); }, this);
+    wizard.exec();
+    MenuSet();
+}
+
+void TFrmMokuranta::CmdConfig()
+{
+    const int dateFormat = Settings::Exif::DateFormat.Read();
+    const int timeFormat = Settings::Exif::TimeFormat.Read();
+    TFrmMokurantaConfig dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    surface_->SetPaperColor(Settings::Env::PaperWakuColor.Read());
+    // The EXIF display shows dates and times in the chosen formats; labels
+    // on the page are drawn again.
+    if (dateFormat != Settings::Exif::DateFormat.Read() || timeFormat != Settings::Exif::TimeFormat.Read()) {
+        RefreshPropertyPanel();
+        surface_->update();
+    }
+    MenuSet();
 }
 
 void TFrmMokuranta::AfterLayoutRead()
