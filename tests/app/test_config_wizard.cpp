@@ -1,6 +1,7 @@
 // The configuration dialog and the easy design wizard, driven directly (no
 // modal loops), against a private settings store.
 
+#include "app/MainWindow.h"
 #include "app/dialogs/FrmKantanDesign.h"
 #include "app/dialogs/FrmMokurantaConfig.h"
 #include "common/TestEnv.h"
@@ -9,7 +10,10 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -357,4 +361,50 @@ TEST(FrmKantanDesign, TheDontShowBoxIsStoredOnClosing)
         w.dlg.reject();
         EXPECT_EQ(Settings::Env::KantanDesign.Read(), tick);
     }
+}
+
+// ---- the window's side -------------------------------------------------------
+
+TEST(KantanDesignStart, TheWizardComesBackAtStartOnceTheBoxIsUntickedAndNeverWithFiles)
+{
+    PrivateUser user;
+    const ScopedEnv printer("MOKURANTA_NO_PRINTER", std::nullopt);
+    const auto atStart = [](const QStringList &args) { return TFrmMokuranta(args).WizardAtStart(); };
+    EXPECT_TRUE(atStart({}));
+    EXPECT_FALSE(atStart({QStringLiteral("page.cp2")}));
+    {
+        Wizard w;
+        w.dlg.findChild<QCheckBox *>(QStringLiteral("CBoxKantanDesign"))->setChecked(true);
+        w.dlg.reject();
+    }
+    EXPECT_FALSE(atStart({}));
+    {
+        Wizard w;
+        w.dlg.findChild<QCheckBox *>(QStringLiteral("CBoxKantanDesign"))->setChecked(false);
+        w.dlg.reject();
+    }
+    EXPECT_TRUE(atStart({}));
+}
+
+TEST(KantanDesignStart, ASampleBecomesANewUnnamedPageAndTheSampleIsNeverWrittenOver)
+{
+    PrivateUser user;
+    const ScopedEnv printer("MOKURANTA_NO_PRINTER", std::nullopt);
+    const QString sample = QStringLiteral(MOKU_BINARY_DIR "/SampleLayOut/postcard_message.cp2");
+    ASSERT_TRUE(QFileInfo::exists(sample));
+    const QString layoutDir = Settings::Env::LayoutDir.Read();
+    TFrmMokuranta w;
+    w.autoAnswer = [](const QString &, int) { return int(QMessageBox::No); };
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.OpenSample(sample));
+    EXPECT_TRUE(w.Layout().FileName.isEmpty());
+    EXPECT_FALSE(w.Layout().Changed);
+    EXPECT_EQ(w.Layout().Paper.PaperSize, kPaperHagaki.paperSize);
+    EXPECT_EQ(Settings::Env::LayoutDir.Read(), layoutDir);
+
+    // A sample that cannot be read leaves the page as it was.
+    const size_t elements = w.Layout().DesignBase.Children().size();
+    EXPECT_FALSE(w.OpenSample(user.path(QStringLiteral("missing.cp2"))));
+    EXPECT_EQ(w.Layout().DesignBase.Children().size(), elements);
 }
