@@ -105,6 +105,7 @@ TFrmKantanDesign::TFrmKantanDesign(std::function<bool()> printerSetup, std::func
         b->setProperty("tag", kKantanCategoryTags[i]);
         b->setCheckable(true);
         b->setAutoExclusive(true);
+        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, i] { ShowCategory(kKantanCategoryTags[i]); });
         cats->addWidget(b);
     }
@@ -162,8 +163,16 @@ TFrmKantanDesign::TFrmKantanDesign(std::function<bool()> printerSetup, std::func
     auto *make = new QWidget;
     make->setObjectName(QStringLiteral("PnlPageMake2"));
     auto *mv = new QVBoxLayout(make);
-    for (const char *n : {"LblMake1", "LblPageMake_Hint1", "LblHint", "LblPageMake_Hint2"})
-        mv->addWidget(Lbl(make, QString::fromLatin1(n)));
+    for (const char *n : {"LblMake1", "LblPageMake_Hint1", "LblHint", "LblPageMake_Hint2"}) {
+        QLabel *l = Lbl(make, QString::fromLatin1(n));
+        if (l->objectName() == QLatin1String("LblHint")) {
+            mv->addSpacing(12);
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        mv->addWidget(l);
+    }
     mv->addStretch();
     steps_->addWidget(make);
 

@@ -283,6 +283,7 @@ QSpinBox *Spin(QWidget *parent, const QString &name, int lo, int hi)
 {
     auto *s = Named<QSpinBox>(parent, name);
     s->setRange(lo, hi);
+    s->setMaximumWidth(80);
     return s;
 }
 
@@ -316,7 +317,7 @@ QGroupBox *RadioGroup(QWidget *parent, const QString &name, std::initializer_lis
 QWidget *Body(QWidget *sheet, int width)
 {
     auto *body = new QWidget(sheet);
-    body->setGeometry(8, 8, width, 290);
+    body->setGeometry(8, 8, width, 300);
     return body;
 }
 
@@ -346,7 +347,7 @@ TFrmMokurantaConfig::TFrmMokurantaConfig(QWidget *parent) : TMokuDialog(parent)
     for (int i = 0; i < 7; ++i) {
         sheets_[i] = (this->*builders[i])();
         sheets_[i]->setObjectName(QString::fromLatin1(sheetNames[i]));
-        sheets_[i]->setMinimumSize(700, 300);
+        sheets_[i]->setMinimumSize(700, 316);
         pages_->addTab(sheets_[i], QString());
     }
     BuildShared();
@@ -417,6 +418,7 @@ QWidget *TFrmMokurantaConfig::BuildKihon()
     f->addRow(Lbl(sheet, QStringLiteral("LblPaperBackColor")), color);
     auto *thumb = Named<QComboBox>(sheet, QStringLiteral("CBoxThumbSize"));
     thumb->setProperty(kNumberList, true);
+    thumb->setMaximumWidth(100);
     thumb->addItems({QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("3072"), QStringLiteral("4096")});
     f->addRow(Lbl(sheet, QStringLiteral("LblThumbSize")), thumb);
     auto *dirRow = new QWidget(sheet);
@@ -517,19 +519,20 @@ QWidget *TFrmMokurantaConfig::BuildCalendar()
     g->addWidget(RadioGroup(sheet, QStringLiteral("RGroupType"), {0, 1}), 0, 0);
     g->addWidget(RadioGroup(sheet, QStringLiteral("RGroupWeek"), {1, 0}), 1, 0); // English is item 0
     g->addWidget(RadioGroup(sheet, QStringLiteral("RGroupBoxType"), {0, 1, 2}), 2, 0);
+    g->setRowStretch(3, 1);
     auto *fonts = Named<QGroupBox>(sheet, QStringLiteral("GBoxCalendarFont"));
     auto *ff = new QFormLayout(fonts);
     for (const char *n : {"YFontName", "MFontName", "DFontName"})
         ff->addRow(Lbl(fonts, QStringLiteral("Lbl") + QLatin1String(n)),
                    FontList(fonts, QStringLiteral("CBox") + QLatin1String(n)));
-    g->addWidget(fonts, 3, 0);
+    g->addWidget(fonts, 0, 1, 3, 1, Qt::AlignTop);
     auto *colors = Named<QGroupBox>(sheet, QStringLiteral("GBoxCalendarColor"));
     auto *cf = new QFormLayout(colors);
     for (const char *n : {"Year", "Month", "Day", "Holiday", "Kinenbi", "Sun", "Sat"})
         cf->addRow(Lbl(colors, QStringLiteral("Lbl%1Color").arg(QLatin1String(n))),
                    ColorRow(colors, QStringLiteral("Shape") + QLatin1String(n),
                             QStringLiteral("SBtn%1Color").arg(QLatin1String(n))));
-    g->addWidget(colors, 0, 1, 4, 1);
+    g->addWidget(colors, 0, 2, 4, 1);
     return sheet;
 }
 
@@ -579,6 +582,7 @@ QWidget *TFrmMokurantaConfig::BuildLabel()
     f->addRow(Lbl(left, QStringLiteral("LblFontName")), FontList(left, QStringLiteral("CBoxFontName")));
     auto *size = Named<QComboBox>(left, QStringLiteral("CBoxFontSize"));
     size->setEditable(true);
+    size->setMaximumWidth(70);
     size->setValidator(new QIntValidator(1, 999, size));
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         size->addItem(QString::number(s));
@@ -628,6 +632,7 @@ QWidget *TFrmMokurantaConfig::BuildLabel()
                ColorRow(line, QStringLiteral("ShpLineColor"), QStringLiteral("SBtnLineColor")));
     auto *width = Named<QComboBox>(line, QStringLiteral("CBoxLineWidth"));
     width->setProperty(kNumberList, true);
+    width->setMaximumWidth(70);
     for (int w : kLineWidths)
         width->addItem(QString::number(w));
     lf->addRow(Lbl(line, QStringLiteral("LblLineWidth")), width);
