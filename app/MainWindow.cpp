@@ -676,7 +676,11 @@ bool TFrmMokuranta::OpenSample(const QString &path)
     return true;
 }
 
-bool TFrmMokuranta::WizardAtStart() const { return !Settings::Env::KantanDesign.Read() && startArgs_.isEmpty(); }
+bool TFrmMokuranta::WizardAtStart() const
+{
+    // Without a printer the window offers nothing but closing.
+    return !noPrinter_ && !Settings::Env::KantanDesign.Read() && startArgs_.isEmpty();
+}
 
 void TFrmMokuranta::CmdKantanDesign()
 {

@@ -53,7 +53,8 @@ public:
     // asks for one and never writes over the sample.
     bool OpenSample(const QString &path);
     // The easy design wizard: opens after start-up unless the user ticked
-    // "次回から表示しない" or the program was started with files.
+    // "次回から表示しない" or the program was started with files (asked once
+    // the window is shown).
     bool WizardAtStart() const;
     void CmdKantanDesign();
     // The configuration dialog; after OK the window takes the new values.

@@ -369,7 +369,13 @@ TEST(KantanDesignStart, TheWizardComesBackAtStartOnceTheBoxIsUntickedAndNeverWit
 {
     PrivateUser user;
     const ScopedEnv printer("MOKURANTA_NO_PRINTER", std::nullopt);
-    const auto atStart = [](const QStringList &args) { return TFrmMokuranta(args).WizardAtStart(); };
+    const auto atStart = [](const QStringList &args) {
+        TFrmMokuranta w(args);
+        w.autoAnswer = [](const QString &, int) { return int(QMessageBox::Ok); };
+        w.show();
+        QApplication::processEvents();
+        return w.WizardAtStart();
+    };
     EXPECT_TRUE(atStart({}));
     EXPECT_FALSE(atStart({QStringLiteral("page.cp2")}));
     {
@@ -384,6 +390,8 @@ TEST(KantanDesignStart, TheWizardComesBackAtStartOnceTheBoxIsUntickedAndNeverWit
         w.dlg.reject();
     }
     EXPECT_TRUE(atStart({}));
+    const ScopedEnv none("MOKURANTA_NO_PRINTER", "1");
+    EXPECT_FALSE(atStart({}));
 }
 
 TEST(KantanDesignStart, ASampleBecomesANewUnnamedPageAndTheSampleIsNeverWrittenOver)
