@@ -150,18 +150,6 @@ TColor ControlColor(QWidget *w)
     return w->property(kColorRef).toInt();
 }
 
-// Selects a face in a font list; a face this machine does not list (the
-// Windows default name, say) is put first so that OK keeps it.
-void SelectFont(QComboBox *box, const QString &name)
-{
-    int i = box->findText(name);
-    if (i < 0 && !name.isEmpty()) {
-        box->insertItem(0, name);
-        i = 0;
-    }
-    box->setCurrentIndex(i < 0 ? 0 : i);
-}
-
 void LoadInt(QObject *o, int v)
 {
     if (auto *spin = qobject_cast<QSpinBox *>(o)) {
@@ -224,7 +212,7 @@ void Load(QObject *o, const S::AnySetting &setting)
             } else if constexpr (std::is_same_v<T, ColorSetting>) {
                 SetControlColor(qobject_cast<QWidget *>(o), s->Read());
             } else if constexpr (std::is_same_v<T, FontNameSetting>) {
-                SelectFont(qobject_cast<QComboBox *>(o), s->Read());
+                SelectFontName(qobject_cast<QComboBox *>(o), s->Read());
             } else if constexpr (std::is_same_v<T, HeightSetting>) {
                 LoadInt(o, s->Read().toInt());
             } else if constexpr (std::is_same_v<T, TextSetting>) {
