@@ -237,6 +237,16 @@ bool PlainIniKind(int k)
     return std::find(std::begin(kKinds), std::end(kKinds), k) != std::end(kKinds);
 }
 
+// Names are section names: what cp932 cannot hold (only a damaged file has
+// such) is taken as the file will hold it, so that saving keeps the tree.
+QString Storable(const QString &name)
+{
+    for (QChar c : name)
+        if (c.unicode() > 0x7E)
+            return FromCp932(ToCp932(name));
+    return name;
+}
+
 class BodyReader {
 public:
     BodyReader(const IniFile &ini, TLayout &layout, const LayoutContext &ctx)
@@ -251,11 +261,12 @@ public:
     TControl *Section(const QString &rawName, int kind, int counterNumber = -1)
     {
         sec_ = rawName;
-        QString name = WidenName(rawName);
+        QString name = Storable(WidenName(rawName));
         // Widening keeps only five of seven characters, so two older names
         // can meet; the second then keeps all seven rather than being lost.
-        if (name != rawName && Known(name))
-            name = rawName.left(2) + QStringLiteral("00") + rawName.mid(2);
+        const bool older = rawName.size() == 9;
+        if (older && Known(name))
+            name = Storable(rawName.left(2) + QStringLiteral("00") + rawName.mid(2));
         if (Known(name)) {
             layout_.Damage.skipped << QStringLiteral("%1: 同じ名前の要素がもう一つあります（読みませんでした）").arg(name);
             return nullptr;
@@ -276,7 +287,7 @@ public:
         const Indexed *it = nullptr;
         if (auto o = olderNames_.constFind(parentRaw); o != olderNames_.cend())
             it = &*o;
-        else if (auto i = index_.constFind(WidenName(parentRaw)); i != index_.cend())
+        else if (auto i = index_.constFind(Storable(WidenName(parentRaw))); i != index_.cend())
             it = &*i;
         if (it && it->el->IsWindowed()) {
             if (it->depth < kMaxNesting) {
@@ -288,7 +299,7 @@ public:
         }
         parent->AddChild(std::move(owned));
         index_.insert(name.toLower(), {&el, depth});
-        if (name != rawName)
+        if (older)
             olderNames_.insert(rawName.toLower(), {&el, depth});
         if (parent == &layout_.DesignBase)
             el.Visible = VisibleIn(el, layout_.Paper.Orientation);
