@@ -356,6 +356,7 @@ LayoutContext TFrmMokuranta::Context() const
     ctx.screenDpi = screenDpi_;
     ctx.design = engine_->Metrics();
     ctx.designSize = layout_->DesignBase.Bounds.size();
+    ctx.paper = layout_->Paper;
     ctx.programDir = ProgramFolder();
     ctx.defaultFontName = DefaultFontName();
     const PageBounds page = surface_->Page();
@@ -643,6 +644,7 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
         return false;
     }
     // The page read replaces the current one only now, whole.
+    const LayoutDamage damage = read->Damage;
     ElementsDeleting({});
     AdoptLayout(*layout_, std::move(*read));
     layout_->FileName = path;
@@ -654,8 +656,10 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     SetPaper(true);
     AfterLayoutRead();
     Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
-    layout_->Changed = false;
+    layout_->Changed = damage.Any(); // saving then writes a sound file
     SelectionChanged();
+    if (damage.Any())
+        ShowError(DamageMessage(damage));
     return true;
 }
 

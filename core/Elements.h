@@ -317,8 +317,8 @@ private:
     int value_ = 0;
 };
 
-// Older files used nine-character names; they widen to the first two
-// characters, "0000" and characters 3 to 7 ("CT1234567" -> "CT000012345").
+// Older files used nine-character names (prefix and seven digits); they
+// widen to the prefix, "00" and the seven ("CT1234567" -> "CT001234567").
 // Other names are returned unchanged.
 QString WidenName(const QString &name);
 
