@@ -4,6 +4,7 @@
 
 #include "core/Layout.h"
 #include "core/editing/EditingHost.h"
+#include "elements/grid/GridParts.h"
 #include "elements/picture/Picture.h"
 
 #include <QStringList>
@@ -40,5 +41,9 @@ void PictureToPhoto(TLayout &layout, TImageWW &pic, const DesignMetrics &m);
 // A photo element with its frame and picture (and caption band with label
 // when the settings ask), sized by the new-photo defaults; not yet named.
 std::unique_ptr<TPhoto> NewPhoto(const DropContext &ctx);
+
+// Building grid parts for a drop: fresh "CT" names, labels in new bands
+// when the settings ask (CaptionLabel).
+GridBuild GridBuildFor(const DropContext &ctx);
 
 } // namespace moku
