@@ -6,7 +6,7 @@
 namespace moku {
 
 int FillGrid(TMlImageWW &grid, const QStringList &files, int from, int startKomaNo, const PlaceOptions &opt,
-             const DesignMetrics &m, std::vector<GridFillFailure> *failures,
+             const DesignMetrics &m, std::vector<PlaceFileFailure> *failures,
              const std::function<QString()> &newName)
 {
     int pos = std::max(0, from);
@@ -35,7 +35,7 @@ int FillGrid(TMlImageWW &grid, const QStringList &files, int from, int startKoma
             if (r == kPlaced)
                 break;
             if (failures)
-                failures->push_back({path, r, why});
+                failures->push_back({path, why, r});
             if (r != kPlaceUnsupported)
                 return pos;
         }

@@ -11,12 +11,6 @@
 
 namespace moku {
 
-struct GridFillFailure {
-    QString path;
-    int result = 0; // PlaceResult
-    PlaceFailure why;
-};
-
 // Places files[from...] into the cells from number `startKomaNo` on, in
 // numbering order, skipping cells covered by a merged block: a file that is
 // no photo, or that the engine reports as unsupported, gives its cell to the
@@ -25,7 +19,7 @@ struct GridFillFailure {
 // a photo gets the new one.  Returns the position in the list after the last
 // file taken, so that another grid can go on with the rest.
 int FillGrid(TMlImageWW &grid, const QStringList &files, int from, int startKomaNo, const PlaceOptions &opt,
-             const DesignMetrics &m, std::vector<GridFillFailure> *failures = nullptr,
+             const DesignMetrics &m, std::vector<PlaceFileFailure> *failures = nullptr,
              const std::function<QString()> &newName = {});
 
 } // namespace moku

@@ -192,6 +192,26 @@ void BuildGridParts(TMlImageWW &grid, const GridBuild &b)
         c->MlImageOya = &grid;
 }
 
+void RestackGridParts(TMlImageWW &grid)
+{
+    const bool bandFirst = grid.CaptionIchi == kGridTop || grid.CaptionIchi == kGridLeft;
+    const int last = 2 * GridCellCount(grid) + 2;
+    auto rank = [&](const TControl &c) {
+        switch (c.CtlNo) {
+        case kMlTitle: return grid.TitleIchi == kTitleBottom ? last : -1;
+        case kMlCaption: return 2 * c.KomaNo + (bandFirst ? 0 : 1);
+        case kMlKoma: return 2 * c.KomaNo + (bandFirst ? 1 : 0);
+        default: return last + 1; // gutter bands and anything dropped on the grid stay on top
+        }
+    };
+    std::vector<TControl *> order;
+    for (const auto &c : grid.Children())
+        order.push_back(c.get());
+    std::stable_sort(order.begin(), order.end(), [&](TControl *a, TControl *b) { return rank(*a) < rank(*b); });
+    for (TControl *c : order)
+        grid.AddChild(grid.TakeChild(c));
+}
+
 TMlKomaBaseWW *GridCell(const TMlImageWW &grid, int komaNo) { return Part(grid, kMlKoma, komaNo); }
 TMlKomaBaseWW *GridCaptionBand(const TMlImageWW &grid, int komaNo) { return Part(grid, kMlCaption, komaNo); }
 TMlKomaBaseWW *GridTitleBand(const TMlImageWW &grid) { return Part(grid, kMlTitle, 0, true); }

@@ -38,6 +38,10 @@ std::unique_ptr<TMlImageWW> NewGrid(const GridBuild &b, int screenDpi);
 // number; merges are dropped.
 void BuildGridParts(TMlImageWW &grid, const GridBuild &b);
 
+// Puts the parts back into creation order after the title or caption side
+// changed; cells, contents and merges stay as they are.
+void RestackGridParts(TMlImageWW &grid);
+
 TMlKomaBaseWW *GridCell(const TMlImageWW &grid, int komaNo);
 TMlKomaBaseWW *GridPictureArea(const TMlImageWW &grid, int komaNo);
 TMlKomaBaseWW *GridCaptionBand(const TMlImageWW &grid, int komaNo);

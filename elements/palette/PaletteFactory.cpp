@@ -269,14 +269,15 @@ TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
 {
     const QStringList files = files_;
     files_.clear();
+    failures_.clear();
     int komaNo = 0;
     if (TMlImageWW *grid = GridUnder(hit, &komaNo)) {
         PlaceOptions opt;
         opt.workingSize = Settings::Env::ThumbFileSize.Read();
-        FillGrid(*grid, files, 0, komaNo, opt, ctx.metrics, nullptr, GridBuildFor(ctx).newName);
+        FillGrid(*grid, files, 0, komaNo, opt, ctx.metrics, &failures_, GridBuildFor(ctx).newName);
         return grid;
     }
-    return PlacePhotos(files, ctx, nullptr);
+    return PlacePhotos(files, ctx, &failures_);
 }
 
 } // namespace moku

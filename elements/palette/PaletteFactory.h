@@ -17,20 +17,21 @@ public:
     void Dropped(TControl &element, const DropContext &ctx) override;
     TControl *DropThumbnails(TControl *hit, const DropContext &ctx) override;
 
-    // The photo files of the next thumbnail (or shell) drop.
+    // The photo files of the next thumbnail (or shell) drop: dropped on a
+    // grid they fill its cells from the one under the mouse, elsewhere each
+    // becomes a photo element.
     void SetDroppedFiles(const QStringList &files) { files_ = files; }
     // Places photo files as new photo elements at ctx.point (each one 5 px
     // further down and right); returns the last one placed, with the
     // failures in `failures` (path and why) for the caller's messages.
-    struct Failure {
-        QString path;
-        PlaceFailure why;
-        int result = 0;
-    };
+    using Failure = PlaceFileFailure;
     TControl *PlacePhotos(const QStringList &files, const DropContext &ctx, std::vector<Failure> *failures);
+    // The files of the last thumbnail drop that could not be placed.
+    std::vector<Failure> TakeFailures() { return std::move(failures_); }
 
 private:
     QStringList files_;
+    std::vector<Failure> failures_;
 };
 
 // A free picture of an older file re-created as a photo element at the same
