@@ -6,8 +6,8 @@
 namespace moku {
 
 int FillGrid(TMlImageWW &grid, const QStringList &files, int from, int startKomaNo, const PlaceOptions &opt,
-             const DesignMetrics &m, std::vector<PlaceFileFailure> *failures,
-             const std::function<QString()> &newName)
+             const DesignMetrics &m, const std::function<QString()> &newName,
+             std::vector<PlaceFileFailure> *failures)
 {
     int pos = std::max(0, from);
     PlaceOptions noTurn = opt;

@@ -171,12 +171,6 @@ void BuildGridParts(TMlImageWW &grid, const GridBuild &b)
         auto *ap = static_cast<TMlKomaBaseWW *>(cp->AddChild(std::move(area)));
         if (auto it = oldAreas.find(no); it != oldAreas.end())
             MoveContents(*it->second, *ap);
-        if (!ap->Picture) {
-            auto pic = std::make_unique<TImageWW>();
-            pic->CtlNo = kPicture + kInMlOffset;
-            pic->Name = b.newName ? b.newName() : QString();
-            ap->Picture = static_cast<TImageWW *>(ap->AddChild(std::move(pic)));
-        }
         if (!bandFirst)
             addBand();
     }

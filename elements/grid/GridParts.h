@@ -4,7 +4,8 @@
 // millimetres at a resolution.
 //
 // Tree: the grid (100) holds the title band (110, label 111), per cell the
-// cell (130, holding its picture area 131 with the picture 151) and its
+// cell (130, holding its picture area 131, which gets its picture 151 when a
+// photo is first placed or the photo tool is dropped on it) and its
 // caption band (120, label 121), and the gutter bands of merged blocks
 // (141, 142).  Bands exist whether or not their flag is on; laying out shows
 // or hides them.

@@ -274,7 +274,7 @@ TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
     if (TMlImageWW *grid = GridUnder(hit, &komaNo)) {
         PlaceOptions opt;
         opt.workingSize = Settings::Env::ThumbFileSize.Read();
-        FillGrid(*grid, files, 0, komaNo, opt, ctx.metrics, &failures_, GridBuildFor(ctx).newName);
+        FillGrid(*grid, files, 0, komaNo, opt, ctx.metrics, GridBuildFor(ctx).newName, &failures_);
         return grid;
     }
     return PlacePhotos(files, ctx, &failures_);

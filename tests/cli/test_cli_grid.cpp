@@ -70,7 +70,7 @@ TEST(CliGrid, FilledMergedGridRendersWhereTheTablesSay)
     ASSERT_TRUE(LayoutGrid(*grid, m));
     PlaceOptions opt;
     opt.workingSize = 512;
-    ASSERT_EQ(FillGrid(*grid, {kPhotos + "Canon_40D.jpg", kPhotos + "Nikon_D70.jpg"}, 0, 0, opt, m), 2);
+    ASSERT_EQ(FillGrid(*grid, {kPhotos + "Canon_40D.jpg", kPhotos + "Nikon_D70.jpg"}, 0, 0, opt, m, b.newName), 2);
     ASSERT_TRUE(MergeGridCells(*grid, {GridCell(*grid, 2), GridCell(*grid, 3)}, true, b));
     ASSERT_TRUE(LayoutGrid(*grid, m));
 

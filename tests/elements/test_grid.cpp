@@ -220,6 +220,16 @@ TEST(GridParts, CreationOrderAndNumberingFollowTheSides)
     EXPECT_EQ(GridNumberOfCell(g, 2, 1), 5);
 }
 
+TEST(GridParts, PartsMissingForTheCountsFailTheLayout)
+{
+    GridPage p({2, 2});
+    p.grid->TakeChild(GridCell(*p.grid, 3));
+    EXPECT_FALSE(LayoutGrid(*p.grid, kM)); // the caller shows E051
+    p.grid->ImageHCnt = 1;
+    p.grid->ImageVCnt = 3;
+    EXPECT_TRUE(LayoutGrid(*p.grid, kM));
+}
+
 TEST(GridParts, BandsGetLabelsWhenAskedAndEveryPartBelongsToItsCell)
 {
     GridPage p({2, 2, true, kGridBottom, true}, true);
@@ -230,6 +240,11 @@ TEST(GridParts, BandsGetLabelsWhenAskedAndEveryPartBelongsToItsCell)
     EXPECT_EQ(band->Children()[0]->CtlNo, kMlCaptionLabel);
     EXPECT_EQ(band->Children()[0]->KomaNo, 3);
     EXPECT_EQ(band->Children()[0]->Bounds, QRect(0, 0, 600, 100));
+    // A cell gets its picture with its first photo.
+    EXPECT_EQ(GridCellPicture(*p.grid, 3), nullptr);
+    PlaceOptions opt;
+    opt.workingSize = 256;
+    ASSERT_EQ(FillGrid(*p.grid, {kPhotos + "Canon_40D.jpg"}, 0, 3, opt, kM, p.Build().newName), 1);
     TImageWW *pic = GridCellPicture(*p.grid, 3);
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->CtlNo, 151);
@@ -309,7 +324,7 @@ TEST(GridFill, FillsInOrderSkipsMergedAndUnplaceableAndHandsOnTheRest)
     opt.workingSize = 256;
     {
         GridPage p({2, 2});
-        EXPECT_EQ(FillGrid(*p.grid, six, 0, 0, opt, kM), 4); // the fifth goes to the next grid
+        EXPECT_EQ(FillGrid(*p.grid, six, 0, 0, opt, kM, p.Build().newName), 4); // the fifth goes to the next grid
         for (int no = 0; no < 4; ++no)
             EXPECT_EQ(GridCellPicture(*p.grid, no)->FileName, six[no]) << no;
     }
@@ -317,9 +332,9 @@ TEST(GridFill, FillsInOrderSkipsMergedAndUnplaceableAndHandsOnTheRest)
         // A file that is no photo gives its cell to the next one.
         GridPage p({2, 2});
         const QStringList list = {six[0], QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/README.rst"), six[1]};
-        EXPECT_EQ(FillGrid(*p.grid, list, 0, 0, opt, kM), 3);
+        EXPECT_EQ(FillGrid(*p.grid, list, 0, 0, opt, kM, p.Build().newName), 3);
         EXPECT_EQ(GridCellPicture(*p.grid, 1)->FileName, six[1]);
-        EXPECT_TRUE(GridCellPicture(*p.grid, 2)->FileName.isEmpty());
+        EXPECT_EQ(GridCellPicture(*p.grid, 2), nullptr);
     }
     {
         // Numbering down the columns, starting at cell 1, a merged-away cell skipped.
@@ -328,12 +343,12 @@ TEST(GridFill, FillsInOrderSkipsMergedAndUnplaceableAndHandsOnTheRest)
         BuildGridParts(*p.grid, p.Build());
         ASSERT_TRUE(MergeGridCells(*p.grid, p.Cells({1, 3}), false, p.Build())); // the bottom row
         ASSERT_TRUE(LayoutGrid(*p.grid, kM));
-        EXPECT_EQ(FillGrid(*p.grid, six, 2, 1, opt, kM), 4);
+        EXPECT_EQ(FillGrid(*p.grid, six, 2, 1, opt, kM, p.Build().newName), 4);
         EXPECT_EQ(GridCellPicture(*p.grid, 1)->FileName, six[2]);
         EXPECT_EQ(GridCellPicture(*p.grid, 2)->FileName, six[3]);
-        EXPECT_TRUE(GridCellPicture(*p.grid, 3)->FileName.isEmpty());
+        EXPECT_EQ(GridCellPicture(*p.grid, 3), nullptr);
         // Dropping on a filled cell replaces its photo.
-        EXPECT_EQ(FillGrid(*p.grid, {six[5]}, 0, 2, opt, kM), 1);
+        EXPECT_EQ(FillGrid(*p.grid, {six[5]}, 0, 2, opt, kM, p.Build().newName), 1);
         EXPECT_EQ(GridCellPicture(*p.grid, 2)->FileName, six[5]);
         // The photo covers its area.
         const TImageWW *pic = GridCellPicture(*p.grid, 2);
@@ -378,7 +393,7 @@ TEST(GridFile, SavedReopenedAndSavedAgainGivesTheSameBody)
     GridPage p({3, 2, true, kGridLeft, true, false, kTitleBottom}, true);
     PlaceOptions opt;
     opt.workingSize = 256;
-    ASSERT_EQ(FillGrid(*p.grid, {kPhotos + "Canon_40D.jpg", kPhotos + "Nikon_D70.jpg"}, 0, 0, opt, kM), 2);
+    ASSERT_EQ(FillGrid(*p.grid, {kPhotos + "Canon_40D.jpg", kPhotos + "Nikon_D70.jpg"}, 0, 0, opt, kM, p.Build().newName), 2);
     ASSERT_TRUE(MergeGridCells(*p.grid, p.Cells({4, 5}), true, p.Build()));
     ASSERT_TRUE(LayoutGrid(*p.grid, kM));
 
@@ -410,7 +425,7 @@ TEST(PictureSwap, ExchangesPhotosBetweenAnyPartsAndBackAgain)
     PlaceOptions opt;
     opt.workingSize = 256;
     const QString a = kPhotos + "Canon_40D.jpg", b = kPhotos + "Nikon_D70.jpg";
-    ASSERT_EQ(FillGrid(*p.grid, {a, b}, 0, 0, opt, kM), 2);
+    ASSERT_EQ(FillGrid(*p.grid, {a, b}, 0, 0, opt, kM, p.Build().newName), 2);
     TImageWW *first = GridCellPicture(*p.grid, 0), *second = GridCellPicture(*p.grid, 1);
     first->Rotate = 9000; // the state travels with the photo
     const QRect firstBounds = first->Bounds;
