@@ -7,6 +7,7 @@
 #include "app/pages/NumberBox.h"
 #include "elements/grid/GridParts.h"
 #include "platform/Settings.h"
+#include "platform/Units.h"
 
 #include "common/TestEnv.h"
 #include "common/TestPictures.h"
@@ -163,5 +164,18 @@ TEST_F(GridPageTest, GridLaidOutFilledMergedAndSwappedInTheWindow)
     moku::test::SaveTestPicture(w->grab().toImage(), QStringLiteral("grid_window.png"));
     if (const QByteArray keep = qgetenv("MOKU_KEEP_SCREENSHOT"); !keep.isEmpty())
         w->grab().save(QString::fromLocal8Bit(keep));
+
+    // Pulling the bottom-right grip: the cells take the room the new outer
+    // size leaves, the panel shows their new size.
+    engine.SelectOnly(grid);
+    const double before = grid->ImageWidthMiri;
+    const QPoint grip = engine.ResizeGrips()[3].center();
+    engine.MouseDown(grip, MouseButton::Left, {});
+    engine.MouseMove(grip + QPoint(60, 0), true, {});
+    engine.MouseUp(grip + QPoint(60, 0), MouseButton::Left, {});
+    EXPECT_GT(grid->ImageWidthMiri, before);
+    EXPECT_NEAR(page->findChild<ClampBox *>(QStringLiteral("EdtKomaWidth"))->value(), grid->ImageWidthMiri, 0.01);
+    EXPECT_EQ(grid->Bounds.size(), QSize(MmToPx(grid->WidthMiri, engine.Metrics().zoomDpi),
+                                         MmToPx(grid->HeightMiri, engine.Metrics().zoomDpi)));
     w->close();
 }
