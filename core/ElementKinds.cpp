@@ -414,6 +414,8 @@ constexpr Key<TMlImageWW> kGridKeys[] = {
     {"CaptionIchi", &TMlImageWW::CaptionIchi},
     {"CaptionColor", &TMlImageWW::CaptionColor},
     {nullptr, &TMlImageWW::Color, CopyOnly},
+    {nullptr, &TMlImageWW::ImageRatio, CopyOnly},
+    {nullptr, &TMlImageWW::LeftTopCtl, CopyOnly},
 };
 
 void GridDefaults(TControl &el, const KeyContext &)
@@ -421,6 +423,16 @@ void GridDefaults(TControl &el, const KeyContext &)
     // Grid and cell frame lines default to the grid's own colour.
     auto &g = static_cast<TMlImageWW &>(el);
     g.KousiColor = g.KomaWakuColor = g.Color;
+}
+
+void ReadGrid(TControl &el, const In &)
+{
+    // The gutter colour is the grid's own colour, showing through the gaps;
+    // the ratio is not stored but follows from the picture area.
+    auto &g = static_cast<TMlImageWW &>(el);
+    g.Color = g.KousiColor;
+    if (g.ImageWidthMiri > 0)
+        g.ImageRatio = g.ImageHeightMiri / g.ImageWidthMiri;
 }
 
 constexpr Key<TContactWW> kContactKeys[] = {
@@ -565,7 +577,7 @@ const std::array<ElementKind, 10> &Registry()
         Kind<TPaintBoxWW, kPanelKeys>(IsPanelKind),
         With(Kind<TImageNW, kBoxKeys>(IsBoxKind, MakeBox), nullptr, nullptr, nullptr, ReadBox, CopyCalendarRows),
         With(Kind<TMlImageWW, kGridKeys>([](int k) { return k == kMlImage; }), GridDefaults, nullptr, nullptr,
-             nullptr),
+             ReadGrid),
         With(Kind<TContactWW, kContactKeys>([](int k) { return k == kContact; }), ContactDefaults, nullptr, nullptr,
              nullptr),
         With(Kind<TPhoto, kPhotoKeys>([](int k) { return k == kPhoto; }), PhotoDefaults, nullptr, nullptr, ReadPhoto),
