@@ -31,6 +31,7 @@ class TCalendarPanel;
 class TElementToolBar;
 class TExifPanel;
 class TPhotoPage;
+class TGridPage;
 class TTextToolBar;
 
 class TFrmMokuranta : public QMainWindow, private EditingHost {
@@ -60,6 +61,7 @@ public:
     // The configuration dialog; after OK the window takes the new values.
     void CmdConfig();
     // Photos placed as if dropped on the page at a design-base point.
+    void ReportPlaceFailures(const std::vector<PlaceFileFailure> &failures);
     void PlacePhotos(const QStringList &files, QPoint designPx);
     // Lays the page out for the current printer (relayout: place every
     // element from its millimetres again).
@@ -119,7 +121,7 @@ private:
     void CmdHelp();
     void CmdAbout();
 
-    std::array<PropertyPage *, 5> Pages() const;
+    std::array<PropertyPage *, 6> Pages() const;
     void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
 
     std::unique_ptr<TLayout> layout_;
@@ -146,6 +148,7 @@ private:
     TTextToolBar *textTools_ = nullptr;
     TElementToolBar *elementTools_ = nullptr;
     TPhotoPage *photoPage_ = nullptr;
+    TGridPage *gridPage_ = nullptr;
     TCalendarPanel *calendar_ = nullptr;
     TExifPanel *exifPanel_ = nullptr;
 };
