@@ -11,6 +11,8 @@
 // description the program cannot open never becomes a sample.
 
 #include "core/LayoutFile.h"
+#include "elements/grid/GridParts.h"
+#include "output/PageLayout.h"
 #include "platform/Cp932.h"
 #include "platform/SafeFile.h"
 #include "platform/Scramble.h"
@@ -86,14 +88,23 @@ int main(int argc, char **argv)
     out.append(bodyBytes);
 
     LayoutError err;
-    const std::unique_ptr<TLayout> check = ReadLayoutBytes(out, LayoutContext{}, &err);
-    if (!check)
+    const std::unique_ptr<TLayout> layout = ReadLayoutBytes(out, LayoutContext{}, &err);
+    if (!layout)
         return Fail(args[1] + QStringLiteral(": the layout does not read back (") + err.code + u')');
-    if (CountElements(check->DesignBase) != elements)
+    if (CountElements(layout->DesignBase) != elements)
         return Fail(args[1] + QStringLiteral(": %1 of %2 elements read back")
-                                  .arg(CountElements(check->DesignBase))
+                                  .arg(CountElements(layout->DesignBase))
                                   .arg(elements));
-    if (!WriteFileAtomically(args[2], out))
+    TLayout &page = *layout;
+    const GridBuild build{[&page] { return page.NewName(false); }, true, 100};
+    for (const auto &child : page.DesignBase.Children())
+        if (auto *grid = dynamic_cast<TMlImageWW *>(child.get()); grid && grid->Children().empty())
+            BuildGridParts(*grid, build);
+    LayOutPage(page.DesignBase, DesignMetrics{});
+    const QByteArray written = WriteLayoutBytes(page, LayoutContext{});
+    if (!ReadLayoutBytes(written, LayoutContext{}, &err))
+        return Fail(args[1] + QStringLiteral(": the written layout does not read back (") + err.code + u')');
+    if (!WriteFileAtomically(args[2], written))
         return Fail(args[2] + QStringLiteral(": cannot be written"));
     return 0;
 }

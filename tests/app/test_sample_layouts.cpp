@@ -6,6 +6,7 @@
 #include "core/KantanTemplates.h"
 #include "core/LayoutDump.h"
 #include "core/LayoutFile.h"
+#include "elements/grid/GridParts.h"
 #include "platform/CatalogueCaptions.h"
 #include "print/HeadlessPrint.h"
 
@@ -21,11 +22,18 @@ namespace {
 
 const QString kSamples = QStringLiteral(MOKU_BINARY_DIR "/SampleLayOut/");
 
-// Grid and contact-sheet designs wait for those elements.
-bool Pending(int record) { return record >= 6 && record <= 23; }
+// Contact-sheet designs wait for that element.
+bool Pending(int record) { return record >= 12 && record <= 23; }
 
+// Photo elements and the grid cells a photo can be dropped into.
 int CountPhotos(const TControl &el)
 {
+    if (const auto *grid = dynamic_cast<const TMlImageWW *>(&el)) {
+        int n = 0;
+        for (int k = 0; k < GridCellCount(*grid); ++k)
+            n += GridCell(*grid, k) && !IsMergedAway(*GridCell(*grid, k)) ? 1 : 0;
+        return n;
+    }
     int n = el.CtlNo == kPhoto ? 1 : 0;
     if (const auto *ww = dynamic_cast<const TControlWW *>(&el))
         for (const auto &child : ww->Children())
