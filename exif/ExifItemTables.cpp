@@ -50,7 +50,10 @@ void ExifItemTables::Load(const QString &makerGroup)
     loaded_ = makerGroup;
     table_ = {};
     changed_ = false;
-    ReadExifSelect(ExifGroupDataFile(makerGroup, folder_), table_);
+    // A first start (or a removed copy) gets the group's defaults made.
+    const DataFile file = ExifGroupDataFile(makerGroup, folder_);
+    if (QFileInfo::exists(file.workingPath()) || file.make())
+        ReadExifSelect(file, table_);
     stamp_ = StampOfLoaded();
 }
 
