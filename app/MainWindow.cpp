@@ -11,6 +11,7 @@
 #include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
 #include "core/Color.h"
+#include "elements/exiflabel/ExifLabels.h"
 #include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
@@ -761,9 +762,18 @@ void TFrmMokuranta::CmdConfig()
     if (dlg.exec() != QDialog::Accepted)
         return;
     surface_->SetPaperColor(Settings::Env::PaperWakuColor.Read());
-    // The EXIF display shows dates and times in the chosen formats; labels
-    // on the page are drawn again.
+    // The EXIF display and every EXIF label on the page show dates and
+    // times in the chosen formats.
     if (dateFormat != Settings::Exif::DateFormat.Read() || timeFormat != Settings::Exif::TimeFormat.Read()) {
+        const std::function<void(TControlWW &)> refresh = [&](TControlWW &parent) {
+            for (const auto &child : parent.Children()) {
+                if (auto *pic = dynamic_cast<TImageWW *>(child.get()))
+                    RefreshExifLabels(layout_->DesignBase, *pic);
+                if (auto *ww = dynamic_cast<TControlWW *>(child.get()))
+                    refresh(*ww);
+            }
+        };
+        refresh(layout_->DesignBase);
         RefreshPropertyPanel();
         surface_->update();
     }
