@@ -4,11 +4,14 @@
 #include "app/Palette.h"
 #include "app/PageArea.h"
 #include "app/PrintCommands.h"
+#include "app/dialogs/FrmKantanDesign.h"
+#include "app/dialogs/FrmMokurantaConfig.h"
 #include "app/SidePanels.h"
 #include "app/StartArguments.h"
 #include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
 #include "core/Color.h"
+#include "elements/exiflabel/ExifLabels.h"
 #include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
@@ -110,6 +113,8 @@ void TFrmMokuranta::BindCommands()
     commands_->Bind(Cmd::Save, [this] { CmdSave(); });
     commands_->Bind(Cmd::SaveAs, [this] { CmdSaveAs(); });
     commands_->Bind(Cmd::Quit, [this] { close(); });
+    commands_->Bind(Cmd::KantanDesign, [this] { CmdKantanDesign(); });
+    commands_->Bind(Cmd::Config, [this] { CmdConfig(); });
     edit(Cmd::SelectAll, &EditingEngine::SelectAll);
     edit(Cmd::Deselect, &EditingEngine::DeselectAll);
     edit(Cmd::Cut, &EditingEngine::Cut);
@@ -720,6 +725,59 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     if (damage.Any())
         ShowError(DamageMessage(damage));
     return true;
+}
+
+bool TFrmMokuranta::OpenSample(const QString &path)
+{
+    const QString layoutDir = Settings::Env::LayoutDir.Read();
+    if (!OpenLayout(path))
+        return false;
+    // The program folder is not where the user keeps layouts.
+    Settings::Env::LayoutDir.Write(layoutDir);
+    layout_->FileName.clear();
+    UpdateTitle();
+    MenuSet();
+    return true;
+}
+
+bool TFrmMokuranta::WizardAtStart() const
+{
+    // Without a printer the window offers nothing but closing.
+    return !noPrinter_ && !Settings::Env::KantanDesign.Read() && startArgs_.isEmpty();
+}
+
+void TFrmMokuranta::CmdKantanDesign()
+{
+    TFrmKantanDesign wizard([this] { return printing_->PrinterSetup(); },
+                            [this](const QString &path) { return OpenSample(path); }, this);
+    wizard.exec();
+    MenuSet();
+}
+
+void TFrmMokuranta::CmdConfig()
+{
+    const int dateFormat = Settings::Exif::DateFormat.Read();
+    const int timeFormat = Settings::Exif::TimeFormat.Read();
+    TFrmMokurantaConfig dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    surface_->SetPaperColor(Settings::Env::PaperWakuColor.Read());
+    // The EXIF display and every EXIF label on the page show dates and
+    // times in the chosen formats.
+    if (dateFormat != Settings::Exif::DateFormat.Read() || timeFormat != Settings::Exif::TimeFormat.Read()) {
+        const std::function<void(TControlWW &)> refresh = [&](TControlWW &parent) {
+            for (const auto &child : parent.Children()) {
+                if (auto *pic = dynamic_cast<TImageWW *>(child.get()))
+                    RefreshExifLabels(layout_->DesignBase, *pic);
+                if (auto *ww = dynamic_cast<TControlWW *>(child.get()))
+                    refresh(*ww);
+            }
+        };
+        refresh(layout_->DesignBase);
+        RefreshPropertyPanel();
+        surface_->update();
+    }
+    MenuSet();
 }
 
 void TFrmMokuranta::AfterLayoutRead()

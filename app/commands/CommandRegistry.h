@@ -33,7 +33,7 @@ CommandState CommandStateOf(const EditingEngine &engine);
 bool ShowsPicture(const TControl *el);
 
 enum class Cmd {
-    FileMenu, New, Open, Save, SaveAs, PrinterSetup, Preview, Print, PrintExif, Quit,
+    FileMenu, New, Open, KantanDesign, Save, SaveAs, PrinterSetup, Preview, Print, PrintExif, Config, Quit,
     EditMenu, SelectAll, Cut, Copy, Paste, Front, Back,
     AlignRLMenu, AlignLeft, AlignCenterH, AlignRight, ArrangeH, PaperCenterH, PaperCenterH2, EvenH,
     AlignJGMenu, AlignUp, AlignCenterV, AlignDown, ArrangeV, PaperCenterV, PaperCenterV2, EvenV,
