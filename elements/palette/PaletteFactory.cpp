@@ -1,5 +1,6 @@
 #include "elements/palette/PaletteFactory.h"
 
+#include "elements/contact/ContactSheet.h"
 #include "elements/label/LabelOps.h"
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
@@ -158,8 +159,10 @@ std::unique_ptr<TControl> PaletteFactory::Create(DragSource button, const DropCo
             return pic;
         }
         return NewPhoto(ctx);
+    case DragSource::BBtnContact:
+        return NewContact(ctx.point, ctx.metrics, ctx.newName);
     default:
-        return nullptr; // grids and contact sheets are not built yet
+        return nullptr; // grids are not built yet
     }
 }
 
@@ -174,6 +177,16 @@ void PaletteFactory::Dropped(TControl &element, const DropContext &ctx)
         LayoutPhoto(*photo, ctx.metrics);
         if (TImageWW *pic = PhotoPicture(*photo))
             FitPicture(*pic, ctx.metrics);
+        return;
+    }
+    if (auto *sheet = dynamic_cast<TContactWW *>(&element)) {
+        VisitElements(*sheet, [&](TControl &c) {
+            if (&c != sheet)
+                c.MlImageOya = sheet;
+            if (c.Name.isEmpty() && ctx.newName)
+                c.Name = ctx.newName(false);
+        });
+        LayoutContact(*sheet, ctx.metrics);
         return;
     }
     if (auto *pic = dynamic_cast<TImageWW *>(&element))
@@ -222,10 +235,43 @@ TControl *PaletteFactory::PlacePhotos(const QStringList &files, const DropContex
     return last;
 }
 
+TControl *PaletteFactory::FillContactAt(TControl *hit, const QStringList &files, const DropContext &ctx,
+                                        std::vector<Failure> *failures, int *position)
+{
+    TContactWW *sheet = hit ? dynamic_cast<TContactWW *>(hit) : nullptr;
+    if (!sheet && hit)
+        sheet = SheetOf(*hit);
+    if (!sheet)
+        return nullptr;
+    // The frame dropped on (or holding what was dropped on); the sheet's own
+    // edge starts with its first frame.
+    TMlKomaBaseWW *start = nullptr;
+    for (TControl *c = hit; c && c != sheet; c = c->Parent())
+        if (c->CtlNo == kContactKoma)
+            start = static_cast<TMlKomaBaseWW *>(c);
+    const std::vector<TMlKomaBaseWW *> frames = ContactFrames(*sheet);
+    if (!start && !frames.empty())
+        start = frames.front();
+    if (!start)
+        return nullptr;
+    PlaceOptions opt;
+    opt.autoRotate = Settings::Contact::Rotate.Read();
+    opt.workingSize = Settings::Env::ThumbFileSize.Read();
+    ContactFillFailure stop;
+    const int pos = FillContact(*sheet, *start, files, 0, opt, ctx.metrics, ctx.newName, &stop);
+    if (failures && stop.result != kPlaced)
+        failures->push_back({stop.path, stop.why, stop.result});
+    if (position)
+        *position = pos;
+    return sheet;
+}
+
 TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
 {
     const QStringList files = files_;
     files_.clear();
+    if (TControl *sheet = FillContactAt(hit, files, ctx, nullptr, nullptr))
+        return sheet;
     return PlacePhotos(files, ctx, nullptr);
 }
 

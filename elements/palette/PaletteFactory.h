@@ -27,6 +27,12 @@ public:
         int result = 0;
     };
     TControl *PlacePhotos(const QStringList &files, const DropContext &ctx, std::vector<Failure> *failures);
+    // Photo files dropped on a contact sheet fill it frame by frame from the
+    // frame under the drop (portrait photos turned when the "Rotate" setting
+    // asks).  Returns the sheet, or nullptr when hit is in no sheet;
+    // `position` gets the first file not placed.
+    TControl *FillContactAt(TControl *hit, const QStringList &files, const DropContext &ctx,
+                            std::vector<Failure> *failures, int *position);
 
 private:
     QStringList files_;
