@@ -14,6 +14,6 @@ QT=($(pkg-config --cflags --libs Qt6Gui))
 clang++ "${FLAGS[@]}" \
   "$HERE/FuzzLoad.cpp" \
   "$ROOT"/imaging/*.cpp "$ROOT/platform/Units.cpp" \
-  "${QT[@]}" -ljpeg -ltiff \
+  "${QT[@]}" -ljpeg -ltiff -llcms2 \
   -o "$OUT/fuzz_imaging_load"
 echo "$OUT/fuzz_imaging_load"
