@@ -8,10 +8,12 @@
 #include "app/StartArguments.h"
 #include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
+#include "core/editing/HitTest.h"
 #include "core/Color.h"
 #include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
+#include "app/pages/ContactPage.h"
 #include "app/pages/PhotoPage.h"
 #include "app/pages/TextToolBar.h"
 #include "app/dialogs/DialogCommon.h"
@@ -19,6 +21,7 @@
 #include "app/dialogs/FrmSetCtlSize.h"
 #include "browse/TFramSBoxImageList.h"
 #include "browse/TFrmFileGets2.h"
+#include "elements/contact/ContactSheet.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
 #include "output/PagePicture.h"
@@ -172,6 +175,10 @@ void TFrmMokuranta::BuildPanels()
     photoPage_ = new TPhotoPage(*commands_, pages_);
     photoPage_->showError = [this](const QString &text) { ShowError(text); };
     pages_->addWidget(photoPage_);
+    contactPage_ = new TContactPage(*commands_, pages_);
+    contactPage_->showError = [this](const QString &text) { ShowError(text); };
+    contactPage_->newName = [this](bool photo) { return layout_->NewName(photo); };
+    pages_->addWidget(contactPage_);
 
     calendar_ = new TCalendarPanel(pages_);
     calendar_->setObjectName(QStringLiteral("PnlSetCalendar"));
@@ -337,10 +344,15 @@ void TFrmMokuranta::RelayoutAll()
     FullRelayout(layout_->DesignBase, m);
     // Containers lay their parts out from their own millimetres; pictures
     // redraw at the new size.
+    bool relaid = true;
     VisitElements(layout_->DesignBase, [&](TControl &el) {
         if (auto *photo = dynamic_cast<TPhoto *>(&el))
             LayoutPhoto(*photo, m);
+        if (auto *sheet = dynamic_cast<TContactWW *>(&el))
+            relaid = LayoutContact(*sheet, m) && relaid;
     });
+    if (!relaid)
+        ShowError(ForDisplay(Message(QStringLiteral("E051"))));
     VisitElements(layout_->DesignBase, [&](TControl &el) {
         if (auto *pic = dynamic_cast<TImageWW *>(&el)) {
             if (pic->hImage)
@@ -508,6 +520,22 @@ void TFrmMokuranta::ResetRulerMarkers() { area_->ResetRulerMarkers(); }
 
 bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 {
+    if (auto *sheet = dynamic_cast<TContactWW *>(&el)) {
+        // The film height decides everything; a pull along the strip scales it.
+        const DesignMetrics m = engine_->Metrics();
+        const QSize old = sheet->Bounds.size();
+        const double h = bounds.height() != old.height() || old.width() <= 0
+                             ? bounds.height()
+                             : old.height() * double(bounds.width()) / old.width();
+        sheet->HeightMiri = PxToMm(std::max(8.0, h), m.zoomDpi);
+        sheet->Bounds.moveTopLeft(bounds.topLeft());
+        const double height = sheet->HeightMiri;
+        StoreMillimetres(*sheet, m);
+        sheet->HeightMiri = height;
+        if (!LayoutContact(*sheet, m))
+            ShowError(ForDisplay(Message(QStringLiteral("E051"))));
+        return true;
+    }
     auto *photo = dynamic_cast<TPhoto *>(&el);
     if (!photo)
         return false;
@@ -531,12 +559,15 @@ bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 void TFrmMokuranta::ElementsPasted(const std::vector<TControl *> &elements)
 {
     const DesignMetrics m = engine_->Metrics();
-    for (TControl *el : elements)
+    for (TControl *el : elements) {
+        if (auto *sheet = dynamic_cast<TContactWW *>(el))
+            LayoutContact(*sheet, m);
         if (auto *photo = dynamic_cast<TPhoto *>(el)) {
             LayoutPhoto(*photo, m);
             if (TImageWW *pic = PhotoPicture(*photo))
                 FitPicture(*pic, m);
         }
+    }
     DesignChanged();
 }
 
@@ -556,15 +587,17 @@ void TFrmMokuranta::RefreshPropertyPanel()
     auto *cal = dynamic_cast<TImageNW *>(cur);
     if (TPhotoPage::PhotoOf(cur))
         pages_->setCurrentWidget(photoPage_);
+    else if (TContactPage::SheetFor(cur))
+        pages_->setCurrentWidget(contactPage_);
     else if (cal && cal->CBoxType == 0)
         pages_->setCurrentWidget(calendar_);
     else if (cur)
         pages_->setCurrentIndex(0);
 }
 
-std::array<PropertyPage *, 5> TFrmMokuranta::Pages() const
+std::array<PropertyPage *, 6> TFrmMokuranta::Pages() const
 {
-    return {textTools_, elementTools_, photoPage_, calendar_, exifPanel_};
+    return {textTools_, elementTools_, photoPage_, contactPage_, calendar_, exifPanel_};
 }
 
 void TFrmMokuranta::ElementsDeleting(const QStringList &)
@@ -703,7 +736,10 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
     DropContext ctx{layout_->DesignBase, designPx, engine_->Metrics(), designScale_,
                     [this](bool photo) { return layout_->NewName(photo); }};
     std::vector<PaletteFactory::Failure> failures;
-    TControl *last = factory_.PlacePhotos(files, ctx, &failures);
+    // On a contact sheet the photos fill its frames from the one dropped on.
+    TControl *last = factory_.FillContactAt(ElementAt(layout_->DesignBase, designPx), files, ctx, &failures, nullptr);
+    if (!last)
+        last = factory_.PlacePhotos(files, ctx, &failures);
     for (const auto &f : failures) {
         QApplication::beep();
         if (f.result == kPlaceScaleFailed)

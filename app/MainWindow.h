@@ -30,6 +30,7 @@ class PropertyPage;
 class TCalendarPanel;
 class TElementToolBar;
 class TExifPanel;
+class TContactPage;
 class TPhotoPage;
 class TTextToolBar;
 
@@ -109,7 +110,7 @@ private:
     void CmdHelp();
     void CmdAbout();
 
-    std::array<PropertyPage *, 5> Pages() const;
+    std::array<PropertyPage *, 6> Pages() const;
     void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
 
     std::unique_ptr<TLayout> layout_;
@@ -136,6 +137,7 @@ private:
     TTextToolBar *textTools_ = nullptr;
     TElementToolBar *elementTools_ = nullptr;
     TPhotoPage *photoPage_ = nullptr;
+    TContactPage *contactPage_ = nullptr;
     TCalendarPanel *calendar_ = nullptr;
     TExifPanel *exifPanel_ = nullptr;
 };

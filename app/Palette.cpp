@@ -47,6 +47,7 @@ void AddPalette(QToolBar *bar)
         {"BBtnImage", DragSource::BBtnImage},       {"BBtnCalendar", DragSource::BBtnCalendar},
         {"BBtnPanel", DragSource::BBtnPanel},       {"BBtnLabel", DragSource::BBtnLabel},
         {"BBtnLineTate", DragSource::BBtnLineTate}, {"BBtnLineYoko", DragSource::BBtnLineYoko},
+        {"BBtnContact", DragSource::BBtnContact},
     };
     for (auto [name, source] : palette) {
         auto *b = new PaletteButton(source, bar);

@@ -24,6 +24,9 @@ struct CommandState : MenuState {
     bool picture = false; // a picture, a photo or a part of a photo
     bool line = false;    // a line
     bool exif = false;    // it shows a photo's shooting information
+    bool clearPicture = false; // a picture, a photo or a contact sheet to empty
+    bool aspect = false;  // a contact sheet or frame: the aspect of the selected frames
+    bool komaReNo = false; // a contact sheet: renumber its frames
 };
 
 CommandState CommandStateOf(const EditingEngine &engine);
@@ -38,6 +41,7 @@ enum class Cmd {
     Size, PageColor, Delete,
     ToolsMenu, ClearPicture, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY,
     EditText, WritingMenu, WriteYoko, WriteTate, PanelColor, LineSettings,
+    AspectMenu, AspectAuto, Aspect32, Aspect43, Aspect11, Aspect54, Aspect76, Aspect169, Aspect6524, KomaReNo,
     HelpMenu, Help, About,
     // tool buttons only
     Deselect, Bold, Italic, UnderLine, FontColor, ULineColor, BackColor, Transparent,

@@ -3,6 +3,7 @@
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmSetLine.h"
+#include "elements/contact/ContactSheet.h"
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
@@ -122,13 +123,15 @@ void TElementToolBar::ClearPhotos()
 {
     int done = 0;
     for (TControl *el : shown_.selection) {
-        TImageWW *pic = dynamic_cast<TImageWW *>(el);
+        std::vector<TImageWW *> pics = ContactPicturesOf(*el);
         if (auto *photo = dynamic_cast<TPhoto *>(el))
-            pic = PhotoPicture(*photo);
-        if (pic && (pic->hImage || !pic->FileName.isEmpty())) {
-            ClearPicture(*pic, shown_.metrics);
-            ++done;
-        }
+            pics = {PhotoPicture(*photo)};
+        for (TImageWW *pic : pics)
+            if (pic && (pic->hImage || !pic->FileName.isEmpty())) {
+                ClearPicture(*pic, shown_.metrics);
+                FrameFollowsPicture(*pic, shown_.metrics); // an Auto frame goes back to 3:2
+                ++done;
+            }
     }
     Done(done);
 }

@@ -226,4 +226,57 @@ int FillContact(TContactWW &sheet, TMlKomaBaseWW &start, const QStringList &file
     return pos;
 }
 
+ContactParam ReadContactParam(const TContactWW &sheet)
+{
+    ContactParam p;
+    p.KomaCnt = static_cast<int>(ContactFrames(sheet).size());
+    p.BaseColor = sheet.BaseColor;
+    p.WakuColor = sheet.WakuColor;
+    p.KomaColor = sheet.KomaColor;
+    p.FontColor = sheet.FontColor;
+    p.KomaWakuPrint = sheet.KomaWakuPrint;
+    p.StartKomaNo = sheet.StartKomaNo;
+    p.FilmName = sheet.FilmName;
+    p.InjiMode = sheet.InjiMode;
+    p.KomaKankaku = sheet.KomaKankaku;
+    return p;
+}
+
+bool FromCtlToContactParam(TContactWW &sheet, const ContactParam &param, const PartNamer &names,
+                           const DesignMetrics &m)
+{
+    sheet.BaseColor = param.BaseColor;
+    sheet.WakuColor = param.WakuColor;
+    sheet.FontColor = param.FontColor;
+    sheet.KomaWakuPrint = param.KomaWakuPrint;
+    sheet.StartKomaNo = std::clamp(param.StartKomaNo, 0, kContactMaxStartNo);
+    sheet.FilmName = param.FilmName.left(kContactFilmNameMax);
+    sheet.InjiMode = std::clamp(param.InjiMode, 0, 3);
+    sheet.KomaKankaku = param.KomaKankaku;
+    if (param.KomaColor != sheet.KomaColor) {
+        sheet.KomaColor = param.KomaColor;
+        for (TMlKomaBaseWW *f : ContactFrames(sheet))
+            f->KomaColor = f->Color = param.KomaColor;
+    }
+    if (param.KomaCnt != static_cast<int>(ContactFrames(sheet).size()))
+        SetFrameCount(sheet, param.KomaCnt, names);
+    return LayoutContact(sheet, m);
+}
+
+std::vector<TImageWW *> ContactPicturesOf(TControl &el)
+{
+    std::vector<TImageWW *> pics;
+    if (auto *sheet = dynamic_cast<TContactWW *>(&el)) {
+        for (TMlKomaBaseWW *f : ContactFrames(*sheet))
+            if (f->Picture)
+                pics.push_back(f->Picture);
+    } else if (auto *frame = dynamic_cast<TMlKomaBaseWW *>(&el); frame && frame->CtlNo == kContactKoma) {
+        if (frame->Picture)
+            pics.push_back(frame->Picture);
+    } else if (auto *pic = dynamic_cast<TImageWW *>(&el)) {
+        pics.push_back(pic);
+    }
+    return pics;
+}
+
 } // namespace moku

@@ -75,4 +75,25 @@ int FillContact(TContactWW &sheet, TMlKomaBaseWW &start, const QStringList &file
                 const PlaceOptions &opt, const DesignMetrics &m, const PartNamer &names,
                 ContactFillFailure *failure = nullptr);
 
+// What the property page shows and writes of a sheet.
+struct ContactParam {
+    int KomaCnt = 6;
+    TColor BaseColor = 0, WakuColor = 0, KomaColor = 0xFFFFFF, FontColor = 0x00D0FF;
+    bool KomaWakuPrint = true;
+    int StartKomaNo = 1;
+    QString FilmName;
+    int InjiMode = 3;
+    bool KomaKankaku = true;
+};
+ContactParam ReadContactParam(const TContactWW &sheet);
+// Writes the values (count 1..20, start number 0..999, film name cut to
+// 15 characters, edge printing 0..3); a new count rebuilds the frames.
+// The sheet is laid out again; false when that fails (E051).
+bool FromCtlToContactParam(TContactWW &sheet, const ContactParam &param, const PartNamer &names,
+                           const DesignMetrics &m);
+
+// The pictures a clear command empties for el: a sheet's every frame
+// picture, a frame's picture, or el itself when it is a picture.
+std::vector<TImageWW *> ContactPicturesOf(TControl &el);
+
 } // namespace moku
