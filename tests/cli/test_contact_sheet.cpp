@@ -1,5 +1,8 @@
 // --contact-sheet: index prints of a folder or of photos on film strips.
 
+#include "core/LayoutFile.h"
+#include "elements/ContactFixture.h"
+#include "elements/contact/ContactGeometry.h"
 #include "platform/Units.h"
 
 #include <QDir>
@@ -150,4 +153,38 @@ TEST(ContactSheetCommand, NothingIsWrittenWhenThereIsNothingToPrintOrNoWhereToWr
     EXPECT_TRUE(r.err.contains(QStringLiteral("IMG_9.JPG"))) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("8 photos"))) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(out));
+}
+
+TEST(ContactSheetCommand, ASavedSheetRendersItsStripAsTheWindowLaysItOut)
+{
+    // The print path of --render draws the same holes, scaled to 300 dpi.
+    QTemporaryDir dir;
+    moku::test::SheetPage page;
+    page.layout.Paper = moku::TPrinterRec{"A4", 1, false, 9, 0, 0};
+    const QString layout = dir.filePath(QStringLiteral("sheet.cp2"));
+    ASSERT_TRUE(moku::WriteLayoutFile(page.layout, layout, moku::LayoutContext{}, false, nullptr));
+    const QString png = dir.filePath(QStringLiteral("sheet.png"));
+    QProcess p;
+    p.start(QStringLiteral(MOKU_BINARY_DIR "/mokuranta"),
+            {QStringLiteral("--render"), layout, QStringLiteral("--output"), png, QStringLiteral("--dpi"), QStringLiteral("300")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    const int top = moku::MmToPx(10, 300), left = moku::MmToPx(10, 300);
+    const moku::ContactGeometry geo =
+        moku::ComputeContactGeometry(page.sheet->Bounds.height(), std::vector<double>(6, 1.5));
+    const double f = 300 / 96.0;
+    const int y = top + moku::Nearest((geo.TopRowY() + geo.u / 2) * f);
+    std::vector<int> holes;
+    bool in = false;
+    for (int x = left + 4; x < left + moku::Nearest(page.sheet->Bounds.width() * f) - 4; ++x) {
+        const bool white = qGray(img.pixel(x, y)) > 200;
+        if (white && !in)
+            holes.push_back(x - left);
+        in = white;
+    }
+    ASSERT_EQ(holes.size(), geo.HoleLefts().size());
+    for (size_t i = 0; i < holes.size(); ++i)
+        EXPECT_NEAR(holes[i], geo.HoleLefts()[i] * f, 3) << i;
 }

@@ -1,4 +1,5 @@
 #include "core/LayoutFile.h"
+#include "elements/ContactFixture.h"
 #include "elements/contact/ContactDraw.h"
 #include "elements/contact/ContactGeometry.h"
 #include "elements/contact/ContactSheet.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace moku;
+using moku::test::SheetPage;
 
 namespace {
 
@@ -24,26 +26,6 @@ QString WritePhoto(const QTemporaryDir &dir, const char *name, int w, int h)
     img.save(path, "JPEG", 90);
     return path;
 }
-
-// A sheet on a page, laid out at 96 dpi: 30 mm high at 10/10 mm.
-struct SheetPage {
-    TLayout layout;
-    TContactWW *sheet = nullptr;
-    explicit SheetPage(int frames = 6)
-    {
-        auto names = [this](bool photo) { return layout.NewName(photo); };
-        auto made = NewContact(QPoint(0, 0), kM, names);
-        made->Name = layout.NewName(false);
-        made->LeftMiri = made->TopMiri = 10;
-        made->FilmName = QStringLiteral("KODAK");
-        made->FontName = QStringLiteral("IPAGothic");
-        made->FontColor = 0x00D0FF;
-        sheet = static_cast<TContactWW *>(layout.DesignBase.AddChild(std::move(made)));
-        SetFrameCount(*sheet, frames, names);
-        EXPECT_TRUE(LayoutContact(*sheet, kM));
-    }
-    TMlKomaBaseWW &Frame(int i) { return *ContactFrames(*sheet)[i]; }
-};
 
 } // namespace
 

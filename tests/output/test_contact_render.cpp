@@ -1,4 +1,5 @@
 #include "core/Layout.h"
+#include "elements/ContactFixture.h"
 #include "elements/contact/ContactDraw.h"
 #include "elements/contact/ContactGeometry.h"
 #include "elements/contact/ContactSheet.h"
@@ -11,30 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace moku;
+using moku::test::SheetPage;
 
 namespace {
-
-const DesignMetrics kM{96, QPoint(0, 0)};
-
-// A sheet on a page, laid out at 96 dpi: 30 mm high at 10/10 mm.
-struct SheetPage {
-    TLayout layout;
-    TContactWW *sheet = nullptr;
-    explicit SheetPage(int frames = 6)
-    {
-        auto names = [this](bool photo) { return layout.NewName(photo); };
-        auto made = NewContact(QPoint(0, 0), kM, names);
-        made->Name = layout.NewName(false);
-        made->LeftMiri = made->TopMiri = 10;
-        made->FilmName = QStringLiteral("KODAK");
-        made->FontName = QStringLiteral("IPAGothic");
-        made->FontColor = 0x00D0FF;
-        sheet = static_cast<TContactWW *>(layout.DesignBase.AddChild(std::move(made)));
-        SetFrameCount(*sheet, frames, names);
-        EXPECT_TRUE(LayoutContact(*sheet, kM));
-    }
-    TMlKomaBaseWW &Frame(int i) { return *ContactFrames(*sheet)[i]; }
-};
 
 // The sheet alone at dpi (the walk, as printed but with screen copies).
 QImage Render(SheetPage &page, int dpi)
