@@ -5,6 +5,7 @@
 
 #include "core/Elements.h"
 #include "core/Placement.h"
+#include "imaging/ImagingEngine.h"
 
 #include <QRect>
 #include <QString>
@@ -69,6 +70,10 @@ void AccumulateRotation(TImageWW &pic, int angle, bool mirrorLeftRight, bool mir
 // A picture read from a layout holds only its stored preview; this reads its
 // file again (turned and mirrored as saved) as the working copy.  False when
 // the file cannot be read; the element is then left as it was.
+// The load of the picture's photo fitted to `side`, with its turns and
+// mirrors and the orientation its file was laid out against; strict about
+// damaged data (print and export), callers for the screen may relax it.
+FittedLoad PictureLoad(const TImageWW &pic, int side);
 bool EnsureWorkingCopy(TImageWW &pic, int workingSize);
 
 // Takes the picture out of the element.
