@@ -8,22 +8,26 @@
 #include "app/StartArguments.h"
 #include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
-#include "core/editing/HitTest.h"
 #include "core/Color.h"
 #include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
 #include "app/pages/ContactPage.h"
+#include "app/pages/GridPage.h"
 #include "app/pages/PhotoPage.h"
 #include "app/pages/TextToolBar.h"
 #include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmGetKinenbi.h"
 #include "app/dialogs/FrmSetCtlSize.h"
+#include "core/editing/HitTest.h"
 #include "browse/TFramSBoxImageList.h"
 #include "browse/TFrmFileGets2.h"
 #include "elements/contact/ContactSheet.h"
+#include "elements/grid/GridGeometry.h"
+#include "elements/grid/GridParts.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
+#include "output/PageLayout.h"
 #include "output/PagePicture.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -77,6 +81,7 @@ TFrmMokuranta::TFrmMokuranta(const QStringList &args)
     for (PropertyPage *page : Pages())
         page->onChange = [this] {
             DesignChanged();
+            RefreshPropertyPanel(); // a change on one page shows on the others
             surface_->update();
         };
     ApplyTexts();
@@ -180,6 +185,17 @@ void TFrmMokuranta::BuildPanels()
     contactPage_->newName = [this](bool photo) { return layout_->NewName(photo); };
     pages_->addWidget(contactPage_);
 
+    gridPage_ = new TGridPage(*commands_, screenDpi_, pages_);
+    gridPage_->showError = [this](const QString &text) { ShowError(text); };
+    gridPage_->build = [this] {
+        GridBuild b;
+        b.newName = [this] { return layout_->NewName(false); };
+        b.captionLabels = Settings::Env::CaptionLabel.Read();
+        b.designScale = designScale_;
+        return b;
+    };
+    pages_->addWidget(gridPage_);
+
     calendar_ = new TCalendarPanel(pages_);
     calendar_->setObjectName(QStringLiteral("PnlSetCalendar"));
     connect(calendar_, &TCalendarPanel::monthChanged, this,
@@ -265,11 +281,22 @@ void TFrmMokuranta::BuildPanels()
                     OpenLayout(f);
                 return;
             }
+        // A grid under the mouse takes every file (it skips what is no
+        // photo itself); elsewhere only photos become photo elements.
+        const bool onGrid = TGridPage::GridOf(ElementAt(layout_->DesignBase, p)) != nullptr;
         QStringList photos;
         for (const QString &f : files)
-            if (IsPhotoFile(f))
+            if (onGrid || IsPhotoFile(f))
                 photos << f;
-        PlacePhotos(photos, p);
+        if (!onGrid) {
+            PlacePhotos(photos, p);
+            return;
+        }
+        factory_.SetDroppedFiles(photos);
+        if (engine_->Drop(DragSource::Thumbnails, p))
+            DesignChanged();
+        ReportPlaceFailures(factory_.TakeFailures());
+        SelectionChanged();
     };
 }
 
@@ -277,7 +304,8 @@ void TFrmMokuranta::ApplyTexts()
 {
     captions_ = CaptionTable::Open();
     ApplyCaptions(this, captions_, {kMain, QStringLiteral("Main_Exif"), QStringLiteral("Main_Photo"),
-                                    QStringLiteral("Main_Photot"), QStringLiteral("Main_Calendar")});
+                                    QStringLiteral("Main_Photot"), QStringLiteral("Main_Calendar"),
+                                    QStringLiteral("Main_MlImage")});
     calendar_->ApplyTexts(captions_);
     commands_->ApplyTexts(captions_, kMain);
     // Tool buttons without a caption of their own show their hint.
@@ -340,25 +368,9 @@ void TFrmMokuranta::SetPaper(bool relayout)
 
 void TFrmMokuranta::RelayoutAll()
 {
-    const DesignMetrics m = engine_->Metrics();
-    FullRelayout(layout_->DesignBase, m);
     // Containers lay their parts out from their own millimetres; pictures
-    // redraw at the new size.
-    bool relaid = true;
-    VisitElements(layout_->DesignBase, [&](TControl &el) {
-        if (auto *photo = dynamic_cast<TPhoto *>(&el))
-            LayoutPhoto(*photo, m);
-        if (auto *sheet = dynamic_cast<TContactWW *>(&el))
-            relaid = LayoutContact(*sheet, m) && relaid;
-    });
-    if (!relaid)
-        ShowError(ForDisplay(Message(QStringLiteral("E051"))));
-    VisitElements(layout_->DesignBase, [&](TControl &el) {
-        if (auto *pic = dynamic_cast<TImageWW *>(&el)) {
-            if (pic->hImage)
-                FitPicture(*pic, m);
-        }
-    });
+    // redraw at the new size, as every output does.
+    LayOutPage(layout_->DesignBase, engine_->Metrics());
     surface_->update();
 }
 
@@ -368,6 +380,7 @@ LayoutContext TFrmMokuranta::Context() const
     ctx.screenDpi = screenDpi_;
     ctx.design = engine_->Metrics();
     ctx.designSize = layout_->DesignBase.Bounds.size();
+    ctx.paper = layout_->Paper;
     ctx.programDir = ProgramFolder();
     ctx.defaultFontName = DefaultFontName();
     const PageBounds page = surface_->Page();
@@ -536,6 +549,25 @@ bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
             ShowError(ForDisplay(Message(QStringLiteral("E051"))));
         return true;
     }
+    if (auto *grid = dynamic_cast<TMlImageWW *>(&el)) {
+        // The cells take the size the new outer size leaves them, within
+        // the page's room from the grid's corner.
+        const DesignMetrics m = engine_->Metrics();
+        GridSizing s;
+        s.minMiri = GridMinPictureMiri(screenDpi_);
+        s.ratioLock = Settings::MlImage::KomaLock.Read();
+        s.widthLeads = bounds.width() != grid->Bounds.width() || bounds.height() == grid->Bounds.height();
+        const QRect room(QPoint(0, 0), layout_->DesignBase.Bounds.size());
+        s.maxOuterMiri = QSizeF(PxToMm(std::max(1, room.right() + 1 - bounds.left()), m.zoomDpi),
+                                PxToMm(std::max(1, room.bottom() + 1 - bounds.top()), m.zoomDpi));
+        SizeGridToOuter(*grid, QSizeF(PxToMm(bounds.width(), m.zoomDpi), PxToMm(bounds.height(), m.zoomDpi)), s);
+        grid->Bounds.moveTopLeft(bounds.topLeft());
+        StoreMillimetres(*grid, m);
+        if (!LayoutGrid(*grid, m))
+            ShowError(Message(QStringLiteral("E051")));
+        RefreshPropertyPanel();
+        return true;
+    }
     auto *photo = dynamic_cast<TPhoto *>(&el);
     if (!photo)
         return false;
@@ -560,12 +592,14 @@ void TFrmMokuranta::ElementsPasted(const std::vector<TControl *> &elements)
 {
     const DesignMetrics m = engine_->Metrics();
     for (TControl *el : elements) {
-        if (auto *sheet = dynamic_cast<TContactWW *>(el))
+        if (auto *sheet = dynamic_cast<TContactWW *>(el)) {
             LayoutContact(*sheet, m);
-        if (auto *photo = dynamic_cast<TPhoto *>(el)) {
+        } else if (auto *photo = dynamic_cast<TPhoto *>(el)) {
             LayoutPhoto(*photo, m);
             if (TImageWW *pic = PhotoPicture(*photo))
                 FitPicture(*pic, m);
+        } else if (auto *grid = dynamic_cast<TMlImageWW *>(el)) {
+            LayoutGrid(*grid, m);
         }
     }
     DesignChanged();
@@ -589,15 +623,17 @@ void TFrmMokuranta::RefreshPropertyPanel()
         pages_->setCurrentWidget(photoPage_);
     else if (TContactPage::SheetFor(cur))
         pages_->setCurrentWidget(contactPage_);
+    else if (TGridPage::GridOf(cur))
+        pages_->setCurrentWidget(gridPage_);
     else if (cal && cal->CBoxType == 0)
         pages_->setCurrentWidget(calendar_);
     else if (cur)
         pages_->setCurrentIndex(0);
 }
 
-std::array<PropertyPage *, 6> TFrmMokuranta::Pages() const
+std::array<PropertyPage *, 7> TFrmMokuranta::Pages() const
 {
-    return {textTools_, elementTools_, photoPage_, contactPage_, calendar_, exifPanel_};
+    return {textTools_, elementTools_, photoPage_, gridPage_, contactPage_, calendar_, exifPanel_};
 }
 
 void TFrmMokuranta::ElementsDeleting(const QStringList &)
@@ -676,6 +712,7 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
         return false;
     }
     // The page read replaces the current one only now, whole.
+    const LayoutDamage damage = read->Damage;
     ElementsDeleting({});
     AdoptLayout(*layout_, std::move(*read));
     layout_->FileName = path;
@@ -687,8 +724,10 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     SetPaper(true);
     AfterLayoutRead();
     Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
-    layout_->Changed = false;
+    layout_->Changed = damage.Any(); // saving then writes a sound file
     SelectionChanged();
+    if (damage.Any())
+        ShowError(DamageMessage(damage));
     return true;
 }
 
@@ -740,6 +779,16 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
     TControl *last = factory_.FillContactAt(ElementAt(layout_->DesignBase, designPx), files, ctx, &failures, nullptr);
     if (!last)
         last = factory_.PlacePhotos(files, ctx, &failures);
+    ReportPlaceFailures(failures);
+    if (last) {
+        engine_->SelectOnly(last);
+        DesignChanged();
+    }
+    SelectionChanged();
+}
+
+void TFrmMokuranta::ReportPlaceFailures(const std::vector<PlaceFileFailure> &failures)
+{
     for (const auto &f : failures) {
         QApplication::beep();
         if (f.result == kPlaceScaleFailed)
@@ -747,11 +796,6 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
         else
             ShowError(ForDisplay(UnreadablePictureMessage(f.path, f.why.leadCode == kIKLeadCodeNoHeadline)));
     }
-    if (last) {
-        engine_->SelectOnly(last);
-        DesignChanged();
-    }
-    SelectionChanged();
 }
 
 void TFrmMokuranta::CmdNew()

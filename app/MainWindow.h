@@ -32,6 +32,7 @@ class TElementToolBar;
 class TExifPanel;
 class TContactPage;
 class TPhotoPage;
+class TGridPage;
 class TTextToolBar;
 
 class TFrmMokuranta : public QMainWindow, private EditingHost {
@@ -51,6 +52,7 @@ public:
     bool SaveLayout(const QString &path, bool saveAs);
     void NewLayout();
     // Photos placed as if dropped on the page at a design-base point.
+    void ReportPlaceFailures(const std::vector<PlaceFileFailure> &failures);
     void PlacePhotos(const QStringList &files, QPoint designPx);
     // Lays the page out for the current printer (relayout: place every
     // element from its millimetres again).
@@ -110,7 +112,7 @@ private:
     void CmdHelp();
     void CmdAbout();
 
-    std::array<PropertyPage *, 6> Pages() const;
+    std::array<PropertyPage *, 7> Pages() const;
     void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
 
     std::unique_ptr<TLayout> layout_;
@@ -137,6 +139,7 @@ private:
     TTextToolBar *textTools_ = nullptr;
     TElementToolBar *elementTools_ = nullptr;
     TPhotoPage *photoPage_ = nullptr;
+    TGridPage *gridPage_ = nullptr;
     TContactPage *contactPage_ = nullptr;
     TCalendarPanel *calendar_ = nullptr;
     TExifPanel *exifPanel_ = nullptr;

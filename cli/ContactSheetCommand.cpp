@@ -330,7 +330,7 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
         sink = std::make_unique<PictureSink>(r.output, format, plan, r.dpi, pagesGuess);
     }
 
-    std::vector<ContactFillFailure> skipped;
+    std::vector<PlaceFileFailure> skipped;
     int pos = 0, pageNo = 0, placed = 0;
     while (pos < photos.size()) {
         std::unique_ptr<TLayout> page = NewPage(plan);

@@ -7,6 +7,8 @@
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
+#include "elements/picture/PictureExif.h"
+#include "elements/picture/PictureSwap.h"
 #include "imaging/ImagingMessages.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -49,6 +51,8 @@ TElementToolBar::TElementToolBar(CommandSet &commands, QWidget *parent) : QToolB
     commands_.Action(Cmd::ModeBody)->setChecked(true);
     commands_.Bind(Cmd::ClearPicture, [this] { ClearPhotos(); });
     commands_.AddTo(this, Cmd::ClearPicture);
+    commands_.Bind(Cmd::Swap, [this] { SwapPhotos(); });
+    commands_.AddTo(this, Cmd::Swap);
     addSeparator();
     commands_.Bind(Cmd::LineColor, [this] { LineColor(); });
     commands_.AddTo(this, Cmd::LineColor);
@@ -88,10 +92,8 @@ void TElementToolBar::Rotate(int angle, bool lr, bool tb)
     const DesignMetrics &m = shown_.metrics;
     int done = 0;
     for (TControl *el : shown_.selection) {
-        TImageWW *pic = dynamic_cast<TImageWW *>(el);
+        TImageWW *pic = PictureOf(el); // a cell or frame turns its picture
         TPhoto *photo = dynamic_cast<TPhoto *>(el);
-        if (photo)
-            pic = PhotoPicture(*photo);
         if (!pic || !pic->hImage)
             continue;
         int status = 0;
@@ -123,9 +125,10 @@ void TElementToolBar::ClearPhotos()
 {
     int done = 0;
     for (TControl *el : shown_.selection) {
+        // A contact sheet empties all its frames.
         std::vector<TImageWW *> pics = ContactPicturesOf(*el);
-        if (auto *photo = dynamic_cast<TPhoto *>(el))
-            pics = {PhotoPicture(*photo)};
+        if (pics.empty())
+            pics = {PictureOf(el)};
         for (TImageWW *pic : pics)
             if (pic && (pic->hImage || !pic->FileName.isEmpty())) {
                 ClearPicture(*pic, shown_.metrics);
@@ -134,6 +137,17 @@ void TElementToolBar::ClearPhotos()
             }
     }
     Done(done);
+}
+
+void TElementToolBar::SwapPhotos()
+{
+    const auto pair = SwapPair(shown_.selection);
+    const bool swapped =
+        pair && SwapPictures(*(*pair)[0], *(*pair)[1], shown_.metrics, Settings::Env::ThumbFileSize.Read());
+    if (swapped)
+        for (TImageWW *pic : *pair)
+            FrameFollowsPicture(*pic, shown_.metrics); // Auto contact frames take their new photo's shape
+    Done(swapped ? 1 : 0);
 }
 
 void TElementToolBar::PanelColor()

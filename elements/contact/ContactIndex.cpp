@@ -53,7 +53,7 @@ IndexPlan PlanIndex(double paperWidthMiri, double paperHeightMiri, int frames, c
 }
 
 int BuildIndexPage(TLayout &page, const IndexPlan &plan, const QStringList &files, int from,
-                   const PlaceOptions &opt, const DesignMetrics &m, std::vector<ContactFillFailure> *skipped)
+                   const PlaceOptions &opt, const DesignMetrics &m, std::vector<PlaceFileFailure> *skipped)
 {
     auto names = [&page](bool photo) { return page.NewName(photo); };
     const double usableW = plan.paperWidthMiri - 2 * plan.marginMiri;
@@ -72,7 +72,7 @@ int BuildIndexPage(TLayout &page, const IndexPlan &plan, const QStringList &file
         SetFrameCount(*sheet, plan.frames, names);
         while (pos < files.size() && Filled(*sheet) < plan.frames) {
             TMlKomaBaseWW &next = *ContactFrames(*sheet)[Filled(*sheet)];
-            ContactFillFailure stop;
+            PlaceFileFailure stop;
             pos = FillContact(*sheet, next, files, pos, opt, m, names, &stop);
             if (stop.result != kPlaced) {
                 if (skipped)

@@ -31,6 +31,6 @@ IndexPlan PlanIndex(double paperWidthMiri, double paperHeightMiri, int frames, c
 // is skipped and told in `skipped`.  Strips hold only placed photos, the
 // last one may be shorter.  Returns the position reached.
 int BuildIndexPage(TLayout &page, const IndexPlan &plan, const QStringList &files, int from,
-                   const PlaceOptions &opt, const DesignMetrics &m, std::vector<ContactFillFailure> *skipped);
+                   const PlaceOptions &opt, const DesignMetrics &m, std::vector<PlaceFileFailure> *skipped);
 
 } // namespace moku

@@ -199,7 +199,7 @@ void FrameFollowsPicture(TImageWW &pic, const DesignMetrics &m)
 
 int FillContact(TContactWW &sheet, TMlKomaBaseWW &start, const QStringList &files, int from,
                 const PlaceOptions &opt, const DesignMetrics &m, const PartNamer &names,
-                ContactFillFailure *failure)
+                PlaceFileFailure *failure)
 {
     const std::vector<TMlKomaBaseWW *> frames = ContactFrames(sheet);
     auto at = std::find(frames.begin(), frames.end(), &start);
@@ -214,7 +214,7 @@ int FillContact(TContactWW &sheet, TMlKomaBaseWW &start, const QStringList &file
         }
         if (r != kPlaced) {
             if (failure)
-                *failure = {files[pos], r, why};
+                *failure = {files[pos], why, r};
             break;
         }
         if ((*at)->Aspect == kAspectAuto)

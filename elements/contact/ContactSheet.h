@@ -60,12 +60,6 @@ bool LayoutContact(TContactWW &sheet, const DesignMetrics &m);
 // it and the sheet is laid out again.  Nothing for other pictures.
 void FrameFollowsPicture(TImageWW &pic, const DesignMetrics &m);
 
-struct ContactFillFailure {
-    QString path;
-    int result = 0; // PlaceResult
-    PlaceFailure why;
-};
-
 // Places files[from...] frame by frame from `start`: an unsupported file
 // lets the next file take the same frame; any other failure, or running out
 // of frames or files, stops.  Returns the list position reached (the first
@@ -73,7 +67,7 @@ struct ContactFillFailure {
 // when none did).
 int FillContact(TContactWW &sheet, TMlKomaBaseWW &start, const QStringList &files, int from,
                 const PlaceOptions &opt, const DesignMetrics &m, const PartNamer &names,
-                ContactFillFailure *failure = nullptr);
+                PlaceFileFailure *failure = nullptr);
 
 // What the property page shows and writes of a sheet.
 struct ContactParam {

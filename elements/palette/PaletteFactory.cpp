@@ -1,6 +1,9 @@
 #include "elements/palette/PaletteFactory.h"
 
 #include "elements/contact/ContactSheet.h"
+#include "elements/grid/GridFill.h"
+#include "elements/grid/GridGeometry.h"
+#include "elements/grid/GridParts.h"
 #include "elements/label/LabelOps.h"
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
@@ -42,7 +45,38 @@ bool IsEmptyPicturePart(const TControlWW &target)
     return part && (part->CtlNo == kMlKomaImage || part->CtlNo == kContactKoma) && !part->Picture;
 }
 
+int ScreenDpiOf(const DropContext &ctx)
+{
+    return ctx.designScale > 0 ? Nearest(ctx.metrics.zoomDpi * 100.0 / ctx.designScale) : ctx.metrics.zoomDpi;
+}
+
+QSize ComputeGridOuter(const TMlImageWW &grid, int dpi) { return GridOuterSize(ComputeGridPixels(grid, dpi)); }
+
+// The grid a thumbnail drop on `hit` fills, and the cell it starts at.
+TMlImageWW *GridUnder(TControl *hit, int *komaNo)
+{
+    if (!hit)
+        return nullptr;
+    auto *grid = hit->CtlNo == kMlImage ? static_cast<TMlImageWW *>(hit) : dynamic_cast<TMlImageWW *>(hit->MlImageOya);
+    if (!grid)
+        return nullptr;
+    // The title band, the gutters and the grid itself start at the first cell.
+    const int k = hit->CtlNo;
+    *komaNo = k == kMlImage || k == kMlTitle || k == kMlTitleLabel || k == kMlGutterH || k == kMlGutterV ? 0 : hit->KomaNo;
+    return grid;
+}
+
 } // namespace
+
+GridBuild GridBuildFor(const DropContext &ctx)
+{
+    GridBuild b;
+    if (ctx.newName)
+        b.newName = [f = ctx.newName] { return f(false); };
+    b.captionLabels = Settings::Env::CaptionLabel.Read();
+    b.designScale = ctx.designScale;
+    return b;
+}
 
 std::unique_ptr<TPhoto> NewPhoto(const DropContext &ctx)
 {
@@ -159,15 +193,24 @@ std::unique_ptr<TControl> PaletteFactory::Create(DragSource button, const DropCo
             return pic;
         }
         return NewPhoto(ctx);
+    case DragSource::BBtnMlImage: {
+        auto grid = NewGrid(GridBuildFor(ctx), ScreenDpiOf(ctx));
+        grid->Bounds = QRect(ctx.point, ComputeGridOuter(*grid, ctx.metrics.zoomDpi));
+        return grid;
+    }
     case DragSource::BBtnContact:
         return NewContact(ctx.point, ctx.metrics, ctx.newName);
     default:
-        return nullptr; // grids are not built yet
+        return nullptr;
     }
 }
 
 void PaletteFactory::Dropped(TControl &element, const DropContext &ctx)
 {
+    if (auto *grid = dynamic_cast<TMlImageWW *>(&element)) {
+        LayoutGrid(*grid, ctx.metrics);
+        return;
+    }
     if (auto *photo = dynamic_cast<TPhoto *>(&element)) {
         VisitElements(*photo, [&](TControl &c) {
             c.MlImageOya = photo;
@@ -257,10 +300,10 @@ TControl *PaletteFactory::FillContactAt(TControl *hit, const QStringList &files,
     PlaceOptions opt;
     opt.autoRotate = Settings::Contact::Rotate.Read();
     opt.workingSize = Settings::Env::ThumbFileSize.Read();
-    ContactFillFailure stop;
+    PlaceFileFailure stop;
     const int pos = FillContact(*sheet, *start, files, 0, opt, ctx.metrics, ctx.newName, &stop);
     if (failures && stop.result != kPlaced)
-        failures->push_back({stop.path, stop.why, stop.result});
+        failures->push_back(stop);
     if (position)
         *position = pos;
     return sheet;
@@ -270,9 +313,17 @@ TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
 {
     const QStringList files = files_;
     files_.clear();
-    if (TControl *sheet = FillContactAt(hit, files, ctx, nullptr, nullptr))
+    failures_.clear();
+    if (TControl *sheet = FillContactAt(hit, files, ctx, &failures_, nullptr))
         return sheet;
-    return PlacePhotos(files, ctx, nullptr);
+    int komaNo = 0;
+    if (TMlImageWW *grid = GridUnder(hit, &komaNo)) {
+        PlaceOptions opt;
+        opt.workingSize = Settings::Env::ThumbFileSize.Read();
+        FillGrid(*grid, files, 0, komaNo, opt, ctx.metrics, GridBuildFor(ctx).newName, &failures_);
+        return grid;
+    }
+    return PlacePhotos(files, ctx, &failures_);
 }
 
 } // namespace moku

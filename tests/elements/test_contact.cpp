@@ -4,6 +4,7 @@
 #include "elements/contact/ContactGeometry.h"
 #include "elements/contact/ContactSheet.h"
 #include "elements/picture/Picture.h"
+#include "elements/picture/PictureSwap.h"
 #include "platform/Units.h"
 
 #include <QFile>
@@ -112,7 +113,7 @@ TEST(ContactSheet, FillingTurnsPortraitsSkipsUnsupportedFilesAndHandsBackThePosi
         PlaceOptions opt;
         opt.autoRotate = rotate;
         opt.workingSize = 1024;
-        ContactFillFailure stop;
+        PlaceFileFailure stop;
         const int pos = FillContact(*page.sheet, page.Frame(1), {land, png, port, land, land}, 0, opt, kM,
                                     [&](bool p) { return page.layout.NewName(p); }, &stop);
         EXPECT_EQ(pos, 3); // frames 2 and 3 filled, the rest does not fit
@@ -142,7 +143,7 @@ TEST(ContactSheet, FillingTurnsPortraitsSkipsUnsupportedFilesAndHandsBackThePosi
     // A file that cannot be read, or a missing one, stops the filling there.
     for (const QString &bad : {text, dir.filePath("missing.jpg")}) {
         SheetPage page(3);
-        ContactFillFailure stop;
+        PlaceFileFailure stop;
         const int pos = FillContact(*page.sheet, page.Frame(0), {land, bad, land}, 0, PlaceOptions{}, kM, {}, &stop);
         EXPECT_EQ(pos, 1);
         EXPECT_EQ(stop.result, kPlaceLoadFailed);
@@ -168,7 +169,7 @@ TEST(ContactSheet, SavedAndReopenedGivesTheSameBody)
     LayoutContext ctx;
     ctx.design = kM;
     ctx.programDir = "/opt/mokuranta";
-    const QString body = WriteLayoutBody(page.layout, ctx, nullptr).toText();
+    const QString body = WriteLayoutBody(page.layout, ctx, nullptr).Str();
     EXPECT_TRUE(body.contains("Aspect=16"));
     LayoutError err;
     auto back = ReadLayoutBytes(WriteLayoutBytes(page.layout, ctx), ctx, &err);
@@ -177,5 +178,30 @@ TEST(ContactSheet, SavedAndReopenedGivesTheSameBody)
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(LayoutContact(*sheet, kM));
     EXPECT_EQ(sheet->Bounds, s.Bounds);
-    EXPECT_EQ(WriteLayoutBody(*back, ctx, nullptr).toText().toStdString(), body.toStdString());
+    EXPECT_EQ(WriteLayoutBody(*back, ctx, nullptr).Str().toStdString(), body.toStdString());
+}
+
+TEST(ContactSheet, SwappingTwoFramesExchangesPhotosAndAutoShapes)
+{
+    QTemporaryDir dir;
+    const QString land = WritePhoto(dir, "a.jpg", 600, 400);
+    const QString port = WritePhoto(dir, "b.jpg", 300, 400);
+    SheetPage page(3);
+    PlaceOptions opt;
+    opt.workingSize = 1024;
+    FillContact(*page.sheet, page.Frame(0), {land, port}, 0, opt, kM, {});
+    SetFrameAspect(page.Frame(2), 12); // a fixed frame is no part of it
+    ASSERT_TRUE(LayoutContact(*page.sheet, kM));
+    const auto pair = SwapPair({&page.Frame(0), &page.Frame(1)});
+    ASSERT_TRUE(pair);
+    ASSERT_TRUE(SwapPictures(*(*pair)[0], *(*pair)[1], kM, 1024));
+    for (TImageWW *pic : *pair)
+        FrameFollowsPicture(*pic, kM);
+    EXPECT_EQ(page.Frame(0).Picture->FileName, port);
+    EXPECT_EQ(page.Frame(1).Picture->FileName, land);
+    EXPECT_NEAR(FrameRatio(page.Frame(0)), 4.0 / 3, 3e-3);
+    EXPECT_NEAR(FrameRatio(page.Frame(1)), 1.5, 3e-3);
+    EXPECT_NEAR(page.Frame(1).Bounds.left(), page.Frame(0).Bounds.right() + 1 + 2 * 2, 1); // relaid
+    // A frame and an empty frame cannot swap.
+    EXPECT_FALSE(SwapPair({&page.Frame(0), &page.Frame(2)}));
 }
