@@ -27,11 +27,7 @@ protected:
         if (!(e->buttons() & Qt::LeftButton) || (e->position().toPoint() - pressAt_).manhattanLength() < 4)
             return;
         setDown(false);
-        auto *drag = new QDrag(this);
-        auto *mime = new QMimeData;
-        mime->setData(kPaletteMime, QByteArray::number(static_cast<int>(source_)));
-        drag->setMimeData(mime);
-        drag->exec(Qt::CopyAction);
+        StartToolDrag(this, source_);
     }
 
 private:
@@ -49,6 +45,7 @@ void AddPalette(QToolBar *bar)
         {"BBtnPanel", DragSource::BBtnPanel},       {"BBtnLabel", DragSource::BBtnLabel},
         {"BBtnLineTate", DragSource::BBtnLineTate}, {"BBtnLineYoko", DragSource::BBtnLineYoko},
         {"BBtnContact", DragSource::BBtnContact},
+        {"BBtnExif", DragSource::BBtnExif},
     };
     for (auto [name, source] : palette) {
         auto *b = new PaletteButton(source, bar);
@@ -56,6 +53,15 @@ void AddPalette(QToolBar *bar)
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     }
+}
+
+void StartToolDrag(QWidget *from, DragSource source)
+{
+    auto *drag = new QDrag(from);
+    auto *mime = new QMimeData;
+    mime->setData(kPaletteMime, QByteArray::number(static_cast<int>(source)));
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
 }
 
 std::optional<DragSource> PaletteTool(const QMimeData *mime)

@@ -2,6 +2,7 @@
 #include "app/SingleInstance.h"
 #include "cli/Cli.h"
 #include "exif/ExifDataFiles.h"
+#include "exif/ExifGroupFiles.h"
 #include "platform/CatalogueFiles.h"
 #include "platform/DataFile.h"
 
@@ -84,16 +85,11 @@ int main(int argc, char *argv[])
     // The catalogue, then the EXIF title files, through the same scheme.
     const moku::DataFile ext01(QStringLiteral("EXT01"), moku::DefaultExt01Text);
     const moku::DataFile exk01(QStringLiteral("EXK01"), moku::DefaultExk01Text);
-    if (moku::StartCatalogue(rebuild, {ext01, exk01})) {
-        auto files = std::make_shared<moku::ExifDataFiles>();
-        auto t = ext01.load();
-        auto k = exk01.load();
-        if (t && k) {
-            files->Ext01 = std::move(*t);
-            files->Exk01 = std::move(*k);
-            moku::InstallExifDataFiles(files);
-        }
-    }
+    std::vector<moku::DataFile> exifFiles = {ext01, exk01};
+    for (moku::DataFile &f : moku::ExifGroupDataFiles())
+        exifFiles.push_back(std::move(f));
+    if (moku::StartCatalogue(rebuild, exifFiles))
+        moku::FollowExifDataFiles(ext01.workingPath(), exk01.workingPath());
 
     moku::TFrmMokuranta window(args);
     instance.Listen([&window](const QStringList &files) {

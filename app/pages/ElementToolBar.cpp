@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmSetLine.h"
 #include "elements/contact/ContactSheet.h"
+#include "elements/exiflabel/ExifLabels.h"
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
@@ -142,12 +143,17 @@ void TElementToolBar::ClearPhotos()
 void TElementToolBar::SwapPhotos()
 {
     const auto pair = SwapPair(shown_.selection);
-    const bool swapped =
-        pair && SwapPictures(*(*pair)[0], *(*pair)[1], shown_.metrics, Settings::Env::ThumbFileSize.Read());
-    if (swapped)
-        for (TImageWW *pic : *pair)
-            FrameFollowsPicture(*pic, shown_.metrics); // Auto contact frames take their new photo's shape
-    Done(swapped ? 1 : 0);
+    if (!pair || !SwapPictures(*(*pair)[0], *(*pair)[1], shown_.metrics, Settings::Env::ThumbFileSize.Read())) {
+        Done(0);
+        return;
+    }
+    // Auto contact frames take their new photo's shape; shooting-information
+    // labels follow the photo now in their picture.
+    for (TImageWW *pic : *pair) {
+        FrameFollowsPicture(*pic, shown_.metrics);
+        RefreshExifLabels(*pic);
+    }
+    Done(1);
 }
 
 void TElementToolBar::PanelColor()
