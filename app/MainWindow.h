@@ -30,6 +30,7 @@ class PropertyPage;
 class TCalendarPanel;
 class TElementToolBar;
 class TExifPanel;
+class TContactPage;
 class TPhotoPage;
 class TGridPage;
 class TTextToolBar;
@@ -121,7 +122,7 @@ private:
     void CmdHelp();
     void CmdAbout();
 
-    std::array<PropertyPage *, 6> Pages() const;
+    std::array<PropertyPage *, 7> Pages() const;
     void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
 
     std::unique_ptr<TLayout> layout_;
@@ -149,6 +150,7 @@ private:
     TElementToolBar *elementTools_ = nullptr;
     TPhotoPage *photoPage_ = nullptr;
     TGridPage *gridPage_ = nullptr;
+    TContactPage *contactPage_ = nullptr;
     TCalendarPanel *calendar_ = nullptr;
     TExifPanel *exifPanel_ = nullptr;
 };

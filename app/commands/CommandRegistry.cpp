@@ -55,7 +55,7 @@ constexpr CommandRow kRows[] = {
     {Cmd::Delete, "MMenu_Edit_Delete", "SBtnDel", "MMenu_Edit", true, kNone, &S::del, false, false},
 
     {Cmd::ToolsMenu, "MMenu_Syoshiki", nullptr, "MMenu", false, kNone, nullptr, false, true},
-    {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::picture, false, false},
+    {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::clearPicture, false, false},
     {Cmd::Swap, "MMenu_Syoshiki_ImageSwap", "SBtnImageSwap", "MMenu_Syoshiki", false, kNone, &S::swap, false, false},
     {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, nullptr, false, true},
     {Cmd::Rotate90, "MMenu_Syoshiki_Image_Rotate_Rotate90", "SBtnRotate90", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
@@ -73,6 +73,16 @@ constexpr CommandRow kRows[] = {
     {Cmd::UnmergeCells, "MMenu_Syoshiki_KomaKaijyo", nullptr, "MMenu_Syoshiki", false, kNone, &S::grid, false, false},
     {Cmd::PanelColor, "MMenu_Syoshiki_PanelColor", "SBtnPanelColor", "MMenu_Syoshiki", true, kNone, nullptr, false, false},
     {Cmd::LineSettings, "MMenu_Syoshiki_LineColor", nullptr, "MMenu_Syoshiki", false, kNone, &S::line, false, false},
+    {Cmd::AspectMenu, "MMenu_Syoshiki_SizeChange", nullptr, "MMenu_Syoshiki", true, kNone, &S::aspect, false, true},
+    {Cmd::AspectAuto, "MMenu_Syoshiki_SizeChange_Auto", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect32, "MMenu_Syoshiki_SizeChange_32", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect43, "MMenu_Syoshiki_SizeChange_43", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect11, "MMenu_Syoshiki_SizeChange_11", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect54, "MMenu_Syoshiki_SizeChange_54", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect76, "MMenu_Syoshiki_SizeChange_76", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect169, "MMenu_Syoshiki_SizeChange_169", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect6524, "MMenu_Syoshiki_SizeChange_6524", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::KomaReNo, "MMenu_Syoshiki_KomaReNo", nullptr, "MMenu_Syoshiki", false, kNone, &S::komaReNo, false, false},
 
     {Cmd::HelpMenu, "MMenu_Help", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::Help, "MMenu_Help_Help", nullptr, "MMenu_Help", false, kNone, nullptr, false, false},
@@ -138,7 +148,15 @@ CommandState CommandStateOf(const EditingEngine &engine)
     static_cast<MenuState &>(s) = engine.ComputeMenuState();
     TControl *cur = engine.Current();
     s.label = dynamic_cast<TLabelNW *>(cur) != nullptr;
-    s.picture = ShowsPicture(cur);
+    const int kind = cur ? cur->CtlNo : 0;
+    s.clearPicture = ShowsPicture(cur) || kind == kContact;
+    // A picture in a grid cell or contact frame turns only while it holds one.
+    const auto *held = dynamic_cast<const TImageWW *>(cur);
+    const bool emptyPart = (kind == kInMlOffset + kPicture || kind == kInContactOffset + kPicture) && held &&
+                           !held->hImage && held->FileName.isEmpty();
+    s.picture = ShowsPicture(cur) && !emptyPart;
+    s.aspect = kind == kContact || kind == kContactKoma;
+    s.komaReNo = kind == kContact;
     s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
     const TImageWW *pic = PictureOf(cur);
     s.exif = pic && !PictureExifRows(*pic).empty();

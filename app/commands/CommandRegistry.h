@@ -26,6 +26,9 @@ struct CommandState : MenuState {
     bool exif = false;    // it shows a photo's shooting information
     bool swap = false;    // the selection comes down to two swappable photos
     bool grid = false;    // a multi-image grid or one of its parts
+    bool clearPicture = false; // a picture, a photo or a contact sheet to empty
+    bool aspect = false;  // a contact sheet or frame: the aspect of the selected frames
+    bool komaReNo = false; // a contact sheet: renumber its frames
 };
 
 CommandState CommandStateOf(const EditingEngine &engine);
@@ -41,6 +44,7 @@ enum class Cmd {
     ToolsMenu, ClearPicture, Swap, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY,
     EditText, WritingMenu, WriteYoko, WriteTate, MergeCells, MergeCellsGutters, UnmergeCells, PanelColor,
     LineSettings,
+    AspectMenu, AspectAuto, Aspect32, Aspect43, Aspect11, Aspect54, Aspect76, Aspect169, Aspect6524, KomaReNo,
     HelpMenu, Help, About,
     // tool buttons only
     Deselect, Bold, Italic, UnderLine, FontColor, ULineColor, BackColor, Transparent,
