@@ -3,7 +3,6 @@
 #include "elements/photo/PhotoLayout.h"
 #include "exif/ExifReader.h"
 #include "imaging/ImagingEngine.h"
-#include "imaging/ImagingMessages.h"
 #include "platform/Units.h"
 
 #include <QFileInfo>
@@ -328,29 +327,31 @@ bool DrawWorkingCopy(QPainter &p, const TImageWW &pic, const QRect &target)
     return true;
 }
 
-bool DrawPrintCopy(QPainter &p, const TImageWW &pic, const QRect &target, int side, int dpi,
-                   QString *failureCode)
+PrintSource PrintSourceOf(const TImageWW &pic, int side)
+{
+    return PrintSource{pic.FileName, side, pic.Rotate, pic.TurnX, pic.TurnY};
+}
+
+IKHandle LoadPrintCopy(const PrintSource &source)
 {
     FittedLoad load;
-    load.boxSide = std::max(1, side);
-    load.angle = pic.Rotate;
-    load.mirrorLeftRight = pic.TurnX;
-    load.mirrorTopBottom = pic.TurnY;
-    HandleGuard copy(LoadFitted(pic.FileName, load));
-    auto fail = [&] {
-        if (failureCode)
-            *failureCode = ImagingMessageCode(IKGetErrorStatus());
-        return false;
-    };
+    load.boxSide = std::max(1, source.side);
+    load.angle = source.angle;
+    load.mirrorLeftRight = source.turnX;
+    load.mirrorTopBottom = source.turnY;
+    HandleGuard copy(LoadFitted(source.file, load));
     if (!copy.get() || !IKSharp(copy.get()))
-        return fail();
+        return 0;
+    return copy.release();
+}
+
+bool DrawPrintCopy(QPainter &p, IKHandle copy, const QRect &target, int dpi)
+{
     // Tenths of a millimetre at the device's resolution.
     auto tenth = [dpi](int px) { return Nearest(static_cast<double>(px) / dpi * kMmPerInch * 10); };
     const QRect r(QPoint(tenth(target.left()), tenth(target.top())),
                   QPoint(tenth(target.left() + target.width()) - 1, tenth(target.top() + target.height()) - 1));
-    if (!IKImageOut(&p, copy.get(), r, -1, 1))
-        return fail();
-    return true;
+    return IKImageOut(&p, copy, r, -1, 1) != 0;
 }
 
 } // namespace moku
