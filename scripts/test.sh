@@ -23,6 +23,7 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure --time
 # checked-in seeds stay as they are.
 FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
 for bin in build-asan/fuzz/*/fuzz_*; do
+  [ -f "$bin" ] && [ -x "$bin" ] || continue
   name="${bin##*/fuzz_}"
   out="build-asan/fuzz-smoke/$name"
   rm -rf "$out" && mkdir -p "$out/new"

@@ -18,7 +18,9 @@ namespace {
 
 QString Folder()
 {
-    static QTemporaryDir dir;
+    // Memory-backed when the machine has it: every input is written to disk.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/moku-fuzz-XXXXXX")
+                                                                        : QDir::tempPath() + QStringLiteral("/moku-fuzz-XXXXXX"));
     return dir.path() + u'/';
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,7 +17,9 @@ namespace {
 
 QTemporaryDir &Home()
 {
-    static QTemporaryDir dir;
+    // Memory-backed when the machine has it: every input is written to disk.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/moku-fuzz-XXXXXX")
+                                                                        : QDir::tempPath() + QStringLiteral("/moku-fuzz-XXXXXX"));
     return dir;
 }
 
