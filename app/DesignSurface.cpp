@@ -8,8 +8,29 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 
 namespace moku {
+
+KeyMods ModsOf(Qt::KeyboardModifiers m)
+{
+    return KeyMods{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
+}
+
+MouseButton ButtonOf(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? MouseButton::Right : b == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
+}
+
+QStringList LocalFiles(const QMimeData *mime)
+{
+    QStringList files;
+    if (mime && mime->hasUrls())
+        for (const QUrl &u : mime->urls())
+            if (u.isLocalFile())
+                files << u.toLocalFile().left(4096);
+    return files;
+}
 
 namespace {
 constexpr int kGrip = 8;

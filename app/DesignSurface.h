@@ -16,6 +16,12 @@ class QMouseEvent;
 
 namespace moku {
 
+// Qt's mouse buttons and modifiers as the editing engine takes them.
+KeyMods ModsOf(Qt::KeyboardModifiers m);
+MouseButton ButtonOf(Qt::MouseButton b);
+// The local files a drop carries.
+QStringList LocalFiles(const QMimeData *mime);
+
 class DesignSurface : public QWidget {
     Q_OBJECT
 public:

@@ -6,7 +6,8 @@
 // results.
 
 #include "app/DesignSurface.h"
-#include "app/RulerWidget.h"
+#include "app/commands/CommandRegistry.h"
+#include "elements/picture/PictureExif.h"
 #include "core/LayoutFile.h"
 #include "output/RenderWalk.h"
 #include "core/editing/EditingEngine.h"
@@ -15,24 +16,22 @@
 #include "print/Printer.h"
 
 #include <QMainWindow>
-#include <QPointer>
+#include <array>
 #include <memory>
 
-class QAction;
-class QComboBox;
 class QLabel;
 class QProgressBar;
-class QScrollArea;
-class QSpinBox;
-class QDoubleSpinBox;
-class QCheckBox;
 class QStackedWidget;
-class QToolButton;
-class QMenu;
-class QSplitter;
-class QTableWidget;
 
 namespace moku {
+
+class CommandSet;
+class PropertyPage;
+class TCalendarPanel;
+class TElementToolBar;
+class TExifPanel;
+class TPhotoPage;
+class TTextToolBar;
 
 class TFrmMokuranta : public QMainWindow, private EditingHost {
     Q_OBJECT
@@ -83,13 +82,12 @@ private:
     void ElementsPasted(const std::vector<TControl *> &elements) override;
     void ElementsDeleting(const QStringList &names) override;
 
-    void BuildMenus();
+    void BindCommands();
     void BuildToolBars();
     void BuildPanels();
     void ApplyTexts();
     void StartPrinter();
     void EnterNoPrinterState();
-    void UpdateRulers();
     void UpdateTitle();
     void MenuSet();
     void RefreshPropertyPanel();
@@ -100,35 +98,19 @@ private:
     void AfterLayoutRead();
     void RelayoutAll();
 
-    // Commands
+    // Commands the window owns; the pages own theirs.
     void CmdNew();
     void CmdOpen();
     bool CmdSave();
     bool CmdSaveAs();
-    void CmdPrint();
-    void CmdPreview();
     RenderOptions PageOptions() const;
-    void CmdPrinterSetup();
-    void CmdRotate(int angle, bool lr, bool tb);
-    void CmdClearPicture();
-    void CmdEditText();
-    void CmdPanelColor();
-    void CmdLineColor();
-    void CmdLineSettings();
     void CmdPageColor();
     void CmdSize();
     void CmdHelp();
     void CmdAbout();
 
-    // Text tools
-    std::vector<TLabelNW *> SelectedLabels() const;
-    void LabelToolDone(const struct LabelToolResult &r);
-    // Photo panel
-    void PhotoPanelChanged();
-    TPhoto *CurrentPhoto() const;
-
-    QAction *Act(const QString &name, QMenu *menu, std::function<void()> fn, const QKeySequence &key = {});
-    QToolButton *Btn(const QString &name, QWidget *bar, std::function<void()> fn, bool checkable = false);
+    std::array<PropertyPage *, 5> Pages() const;
+    void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
 
     std::unique_ptr<TLayout> layout_;
     PaletteFactory factory_;
@@ -142,46 +124,20 @@ private:
     QStringList startArgs_;
 
     DesignSurface *surface_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
-    RulerWidget *rulerYoko_ = nullptr;
-    RulerWidget *rulerTate_ = nullptr;
+    class TPageArea *area_ = nullptr;
     QLabel *status0_ = nullptr;
     QLabel *status1_ = nullptr;
     QProgressBar *progress_ = nullptr;
-    QWidget *leftPanel_ = nullptr;
-    QWidget *rightPanel_ = nullptr;
     QStackedWidget *pages_ = nullptr;
-    QSplitter *hsplit_ = nullptr;
-    class TFramSBoxImageList *strip_ = nullptr;
-    QWidget *leftBody_ = nullptr, *rightBody_ = nullptr;
-    int leftWidth_ = 236, rightWidth_ = 230; // remembered while collapsed
-    QList<int> lastSizes_;
-    void SetPanelCollapsed(bool left, bool collapsed);
+    class TSidePanels *sides_ = nullptr;
 
-    // tool bar 2: text
-    QComboBox *fontName_ = nullptr;
-    QComboBox *fontSize_ = nullptr;
-    QSpinBox *gyoukan_ = nullptr;
-    QToolButton *bold_ = nullptr, *italic_ = nullptr, *underline_ = nullptr, *vertical_ = nullptr,
-                *transparent_ = nullptr;
-    // tool bar 3: modes, lines
-    QToolButton *modeBody_ = nullptr, *modeCell_ = nullptr, *modePart_ = nullptr;
-    QComboBox *lineWidth_ = nullptr;
-    // photo page
-    QDoubleSpinBox *photoKomaW_ = nullptr, *photoKomaH_ = nullptr;
-    QCheckBox *photoFuchi_ = nullptr, *photoCaption_ = nullptr, *photoCaptionFuchi_ = nullptr;
-    QSpinBox *photoFuchiT_ = nullptr, *photoFuchiB_ = nullptr, *photoFuchiL_ = nullptr, *photoFuchiR_ = nullptr,
-             *photoCaptionH_ = nullptr;
-    QComboBox *photoCaptionSide_ = nullptr;
-    QToolButton *easyTrim_ = nullptr;
-    QTableWidget *exifGrid_ = nullptr;
-    void ShowExif();
-    void CmdPrintExif();
-    class TCalendarPanel *calendar_ = nullptr;
-    bool updatingPanel_ = false;
-
-    QList<QAction *> editActions_;
-    QAction *pasteAct_ = nullptr;
+    CommandSet *commands_ = nullptr;
+    std::unique_ptr<class TPrintCommands> printing_;
+    TTextToolBar *textTools_ = nullptr;
+    TElementToolBar *elementTools_ = nullptr;
+    TPhotoPage *photoPage_ = nullptr;
+    TCalendarPanel *calendar_ = nullptr;
+    TExifPanel *exifPanel_ = nullptr;
 };
 
 } // namespace moku

@@ -37,9 +37,10 @@ LayoutPagePicture FileChooserRules::ReadPagePicture(const QString &layoutPath)
         !f.seek(at))
         return out;
     const QByteArray jpeg = f.read(h.pagePictureSize);
-    QImage picture;
-    if (DecodeJpeg(reinterpret_cast<const std::uint8_t *>(jpeg.constData()), size_t(jpeg.size()), 0, 0, &picture) == 0)
-        out.picture = picture;
+    RawPicture picture;
+    if (DecodeJpeg(reinterpret_cast<const std::uint8_t *>(jpeg.constData()), size_t(jpeg.size()), RawRequest{},
+                   &picture) == 0)
+        out.picture = picture.image;
     return out;
 }
 

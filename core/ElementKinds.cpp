@@ -157,6 +157,7 @@ constexpr Key<TControl> kCommonKeys[] = {
 // ---- picture ----------------------------------------------------------------
 
 constexpr char kKeyFileName[] = "FileName";
+constexpr char kKeyUpright[] = "Upright"; // absent in older files: turns against the stored pixels
 
 constexpr Key<TImageWW> kPictureKeys[] = {
     {nullptr, &TImageWW::FileName, CopyOnly}, // relative to the program folder: hooks
@@ -169,6 +170,7 @@ constexpr Key<TImageWW> kPictureKeys[] = {
     {nullptr, &TImageWW::Stretch, CopyOnly},
     {nullptr, &TImageWW::Transparent, CopyOnly},
     {nullptr, &TImageWW::OldImageCtlName, CopyOnly},
+    {nullptr, &TImageWW::Upright, CopyOnly}, // hooks: written only when set
 };
 
 // The switched EXIF titles, after the EXIF values, by maker group.
@@ -207,7 +209,10 @@ bool IsAltRef(const char *key) { return qstrcmp(key, "GPS_ALTREF") == 0; } // th
 
 void WritePictureFile(const TControl &el, Out &o)
 {
-    o.Str(kKeyFileName, StoredPicturePath(static_cast<const TImageWW &>(el).FileName, o.ctx.programDir));
+    const auto &p = static_cast<const TImageWW &>(el);
+    o.Str(kKeyFileName, StoredPicturePath(p.FileName, o.ctx.programDir));
+    if (p.Upright)
+        o.Int(kKeyUpright, 1);
 }
 
 void WritePictureExif(const TControl &el, Out &o)
@@ -231,6 +236,7 @@ void ReadPicture(TControl &el, const In &in)
 {
     auto &p = static_cast<TImageWW &>(el);
     p.FileName = ExpandPicturePath(in.Str(kKeyFileName), in.ctx.programDir);
+    p.Upright = in.Int(kKeyUpright, 0) != 0;
     for (const char *key : kExifLayoutKeys)
         p.Exif[QLatin1String(key)] = IsAltRef(key) ? QString::number(in.Int(key, 0)) : in.Str(key);
     if (p.MAKERNM == QLatin1String("NIKON"))

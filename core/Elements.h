@@ -189,6 +189,10 @@ public:
     QString OldImageCtlName;
     int Rotate = 0;
     bool TurnX = false, TurnY = false;
+    // Rotate/TurnX/TurnY apply to the photo as the camera meant it (its
+    // orientation tag applied).  Pictures of older files recorded them
+    // against the stored pixels; they keep that until a new photo goes in.
+    bool Upright = true;
     QString MAKERNM = QStringLiteral("OTHERS");
     QString LAYOUTTYPE = QStringLiteral("OTHERS");
     TExifValues Exif;  // field code -> value

@@ -1,10 +1,10 @@
 #pragma once
-// Format detection and decoding of picture bytes held in memory, shared by the
-// file entry points and the fuzz target.
+// Decoding picture bytes held in memory, shared by the file entry points and
+// the fuzz target.  Every picture comes out upright (its EXIF or TIFF
+// orientation applied) and in sRGB, unless stored orientation is asked for.
 
 #include "imaging/ImagingEngine.h"
 
-#include <QFile>
 #include <QImage>
 
 #include <cstddef>
@@ -12,34 +12,32 @@
 
 namespace moku {
 
-// The whole file's bytes, memory-mapped when possible, read otherwise.
-class FileBytes {
-public:
-    // Status kIKOk, kIKFileNotFound or kIKOtherError after construction.
-    explicit FileBytes(const QString &path);
-    ~FileBytes();
-    FileBytes(const FileBytes &) = delete;
-    FileBytes &operator=(const FileBytes &) = delete;
+// Headers only.  Returns a status; fills width, height (as the picture will
+// be decoded under options), type and depth.
+int ReadPictureHeader(const std::uint8_t *data, std::size_t size, IKFileInfo *info,
+                      const IKLoadOptions &options = {});
 
-    int status() const { return status_; }
-    const std::uint8_t *data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    QFile file_;
-    QByteArray copy_;
-    uchar *map_ = nullptr;
-    const std::uint8_t *data_ = nullptr;
-    std::size_t size_ = 0;
-    int status_ = kIKOk;
+struct DecodeRequest {
+    // At least this size (as decoded, i.e. upright unless stored orientation
+    // is asked for); 0 x 0 for the whole picture.  The result lies between
+    // this and twice it in each direction, or is the whole picture.
+    int minWidth = 0;
+    int minHeight = 0;
+    IKLoadOptions options;
 };
 
-// Headers only.  Returns a status; fills width, height, type and depth.
-int ReadPictureHeader(const std::uint8_t *data, std::size_t size, IKFileInfo *info);
+struct DecodedPicture {
+    QImage image;             // Format_RGB32
+    int dctDenominator = 1;   // JPEG scale used: 1, 2, 4 or 8
+};
 
-// Decodes to Format_RGB32.  For JPEG with minWidth/minHeight > 0 the DCT
-// scaling picks the smallest size at least that large (see DecodeJpeg).
-int DecodePicture(const std::uint8_t *data, std::size_t size, int minWidth, int minHeight,
-                  QImage *out, int *dctDenominator);
+int DecodePicture(const std::uint8_t *data, std::size_t size, const DecodeRequest &request, DecodedPicture *out);
+
+// The embedded EXIF thumbnail (IFD1's JPEG) without touching the photo's own
+// scans, turned and converted like the photo.  Returns true when the file
+// carries an EXIF block; *thumbnail is then the thumbnail or a null image
+// when there is none (or it cannot be read).
+bool ReadExifThumbnail(const std::uint8_t *data, std::size_t size, QImage *thumbnail,
+                       const IKLoadOptions &options = {});
 
 } // namespace moku

@@ -1,13 +1,11 @@
 #include "imaging/EngineStatus.h"
 
-#include <atomic>
 #include <unistd.h>
 
 namespace moku {
 
 namespace {
 thread_local int t_lastStatus = kIKOk;
-std::atomic<std::int64_t> g_pixelLimit{kDefaultPixelLimit};
 
 std::int64_t MemoryBudgetBytes()
 {
@@ -25,13 +23,6 @@ std::int64_t MemoryBudgetBytes()
 int LastStatus() { return t_lastStatus; }
 void SetLastStatus(int status) { t_lastStatus = status; }
 
-std::int64_t PixelLimit() { return g_pixelLimit.load(std::memory_order_relaxed); }
-
-void SetPixelLimit(std::int64_t pixels)
-{
-    g_pixelLimit.store(pixels > 0 ? pixels : kDefaultPixelLimit, std::memory_order_relaxed);
-}
-
 bool PixelsAllowed(std::int64_t width, std::int64_t height)
 {
     if (width <= 0 || height <= 0)
@@ -39,7 +30,7 @@ bool PixelsAllowed(std::int64_t width, std::int64_t height)
     if (width > 1'000'000 || height > 1'000'000)
         return false;
     const std::int64_t pixels = width * height;
-    return pixels <= PixelLimit() && pixels * 4 <= MemoryBudgetBytes();
+    return pixels <= kPixelLimit && pixels * 4 <= MemoryBudgetBytes();
 }
 
 } // namespace moku

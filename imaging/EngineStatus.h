@@ -30,12 +30,10 @@ enum IKStatus : int {
 int LastStatus();
 void SetLastStatus(int status);
 
-// Largest picture the engine agrees to decode, in pixels.  A header that
-// announces more is refused with kIKMemoryError before any pixel buffer is
-// allocated.  The fuzzer lowers it; 0 restores the default.
-std::int64_t PixelLimit();
-void SetPixelLimit(std::int64_t pixels);
-constexpr std::int64_t kDefaultPixelLimit = 200'000'000;
+// Largest picture the engine agrees to decode, in pixels, judged on the size
+// actually decoded (after DCT scaling and reduction), before any pixel
+// buffer is allocated; more is refused with kIKMemoryError.
+constexpr std::int64_t kPixelLimit = 200'000'000;
 
 // True when a picture of width x height may be decoded: within the pixel
 // limit and within half of the machine's memory at 4 bytes a pixel.

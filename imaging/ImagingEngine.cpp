@@ -1,7 +1,7 @@
 #include "imaging/ImagingEngine.h"
 
 #include "imaging/Decoder.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/PhotoFile.h"
 #include "imaging/PixelOps.h"
 #include "platform/Units.h"
 
@@ -60,27 +60,29 @@ constexpr qint64 kMaxResampledDrawPixels = 64'000'000;
 
 } // namespace
 
-IKHandle IKFileLoad(const QString &path)
+IKHandle IKFileLoad(const QString &path, const IKLoadOptions &options)
 {
-    FileBytes bytes(path);
-    if (bytes.status() != kIKOk)
-        return IKHandle(Fail(bytes.status()));
-    QImage image;
-    const int status = DecodePicture(bytes.data(), bytes.size(), 0, 0, &image, nullptr);
+    PhotoFile file(path);
+    if (file.status() != kIKOk)
+        return IKHandle(Fail(file.status()));
+    DecodeRequest request;
+    request.options = options;
+    DecodedPicture decoded;
+    const int status = DecodePicture(file.data(), file.size(), request, &decoded);
     if (status != kIKOk)
         return IKHandle(Fail(status));
-    return Store(std::move(image));
+    return Store(std::move(decoded.image));
 }
 
-int IKFileType(const QString &path, IKFileInfo *info)
+int IKFileType(const QString &path, IKFileInfo *info, const IKLoadOptions &options)
 {
     if (!info)
         return Fail(kIKBadSetting);
     *info = IKFileInfo();
-    FileBytes bytes(path);
-    if (bytes.status() != kIKOk)
-        return Fail(bytes.status());
-    const int status = ReadPictureHeader(bytes.data(), bytes.size(), info);
+    PhotoFile file(path);
+    if (file.status() != kIKOk)
+        return Fail(file.status());
+    const int status = ReadPictureHeader(file.data(), file.size(), info, options);
     if (status != kIKOk) {
         *info = IKFileInfo();
         return Fail(status);
@@ -235,16 +237,18 @@ IKHandle IKCopyImage(IKHandle handle)
     return Store(*image);
 }
 
-int IKJpegExifInfo(const QString &path, IKExifInfo *info)
+int IKJpegExifInfo(const QString &path, IKExifInfo *info, const IKLoadOptions &options)
 {
     if (!info)
         return Fail(kIKBadSetting);
     *info = IKExifInfo();
-    FileBytes bytes(path);
-    if (bytes.status() != kIKOk)
-        return Fail(bytes.status());
+    PhotoFile file(path);
+    if (file.status() == kIKBadFile || file.status() == kIKUnsupported)
+        return Fail(kIKNotApplicable);
+    if (file.status() != kIKOk)
+        return Fail(file.status());
     QImage thumbnail;
-    if (!ReadExifThumbnail(bytes.data(), bytes.size(), &thumbnail))
+    if (!ReadExifThumbnail(file.data(), file.size(), &thumbnail, options))
         return Fail(kIKNotApplicable);
     if (!thumbnail.isNull()) {
         info->thumbnailWidth = thumbnail.width();
@@ -273,22 +277,24 @@ QSize FittedSize(int width, int height, int side)
     return QSize(side, std::max(1, Nearest(r * side)));
 }
 
-IKHandle LoadScaled(const QString &path, int width, int height, int *dctDenominator)
+IKHandle LoadScaled(const QString &path, int width, int height, int *dctDenominator,
+                    const IKLoadOptions &options)
 {
     if (width <= 0 || height <= 0)
         return IKHandle(Fail(kIKBadSetting));
     if (!PixelsAllowed(width, height))
         return IKHandle(Fail(kIKMemoryError));
-    FileBytes bytes(path);
-    if (bytes.status() != kIKOk)
-        return IKHandle(Fail(bytes.status()));
-    QImage image;
-    int denominator = 1;
-    const int status = DecodePicture(bytes.data(), bytes.size(), width, height, &image, &denominator);
+    PhotoFile file(path);
+    if (file.status() != kIKOk)
+        return IKHandle(Fail(file.status()));
+    DecodeRequest request{width, height, options};
+    DecodedPicture decoded;
+    const int status = DecodePicture(file.data(), file.size(), request, &decoded);
     if (status != kIKOk)
         return IKHandle(Fail(status));
     if (dctDenominator)
-        *dctDenominator = denominator;
+        *dctDenominator = decoded.dctDenominator;
+    QImage image = std::move(decoded.image);
     if (image.width() != width || image.height() != height)
         image = Resample(image, width, height);
     return Store(std::move(image));
@@ -307,11 +313,11 @@ IKHandle LoadFitted(const QString &path, FittedLoad &load)
     if (load.boxSide < 0)
         return IKHandle(Fail(kIKBadSetting));
 
-    FileBytes bytes(path);
-    if (bytes.status() != kIKOk)
-        return IKHandle(Fail(bytes.status()));
+    PhotoFile file(path);
+    if (file.status() != kIKOk)
+        return IKHandle(Fail(file.status()));
     IKFileInfo info;
-    if (const int status = ReadPictureHeader(bytes.data(), bytes.size(), &info); status != kIKOk)
+    if (const int status = ReadPictureHeader(file.data(), file.size(), &info, load.options); status != kIKOk)
         return IKHandle(Fail(status));
 
     QSize size(info.width, info.height);
@@ -320,13 +326,14 @@ IKHandle LoadFitted(const QString &path, FittedLoad &load)
     if (!PixelsAllowed(size.width(), size.height()))
         return IKHandle(Fail(kIKMemoryError));
 
-    QImage image;
-    int denominator = 1;
-    const int minW = load.boxSide > 0 ? size.width() : 0;
-    const int minH = load.boxSide > 0 ? size.height() : 0;
-    if (const int status = DecodePicture(bytes.data(), bytes.size(), minW, minH, &image, &denominator);
-        status != kIKOk)
+    DecodeRequest request;
+    request.minWidth = load.boxSide > 0 ? size.width() : 0;
+    request.minHeight = load.boxSide > 0 ? size.height() : 0;
+    request.options = load.options;
+    DecodedPicture decoded;
+    if (const int status = DecodePicture(file.data(), file.size(), request, &decoded); status != kIKOk)
         return IKHandle(Fail(status));
+    QImage image = std::move(decoded.image);
     if (image.size() != size) {
         image = Resample(image, size.width(), size.height());
         if (image.isNull())
@@ -341,7 +348,7 @@ IKHandle LoadFitted(const QString &path, FittedLoad &load)
     if (!handle)
         return 0;
     load.info = info;
-    load.dctDenominator = denominator;
+    load.dctDenominator = decoded.dctDenominator;
     load.infoText = QStringLiteral("%1,%2,%3,%4,%5")
                         .arg(info.bitsPerPixel)
                         .arg(info.width)

@@ -5,6 +5,13 @@
 // released with IKFreeMemory.  All calls may run on any thread; after a
 // failed call IKGetErrorStatus tells the calling thread why (EngineStatus.h).
 //
+// Photos come out upright (the EXIF Orientation tag of JPEG files, the
+// Orientation tag of TIFF files applied) and in sRGB (an embedded ICC
+// profile, or the EXIF marker for Adobe RGB, converted with Little CMS);
+// pictures that name no colour space are taken as sRGB and left untouched.
+// Only regular files are read, and only once their first bytes say JPEG or
+// TIFF; decoding memory follows the size asked for.
+//
 // Formats: JPEG (baseline, progressive; grey, YCbCr, RGB, CMYK and YCCK, all
 // delivered as RGB) and TIFF (first page; 8-bit RGB, grey, palette, CMYK,
 // YCbCr in strips or tiles; 16-bit samples are converted down to 8 bits).
@@ -55,11 +62,24 @@ struct IKExifInfo {
     int thumbnailHeight = 0;
 };
 
-// Decodes the whole file; 0 on failure.
-IKHandle IKFileLoad(const QString &path);
+// How a photo is decoded; the defaults suit every caller that shows or prints it.
+struct IKLoadOptions {
+    // The pixels as stored, the orientation tag not applied (for layouts
+    // whose turns and mirrors were recorded against the stored pixels).
+    // Sizes reported by IKFileType and the loads follow the same choice.
+    bool storedOrientation = false;
+    // A JPEG whose data breaks off early gives what was decoded (the rest
+    // grey) instead of failing with kIKDamagedFile.  For the screen only:
+    // printing and export keep the default and report the damage.
+    bool keepPartial = false;
+};
 
-// Reads only the headers.  Non-zero when the file is a picture this engine reads.
-int IKFileType(const QString &path, IKFileInfo *info);
+// Decodes the whole file; 0 on failure.
+IKHandle IKFileLoad(const QString &path, const IKLoadOptions &options = {});
+
+// Reads only the headers.  Non-zero when the file is a picture this engine
+// reads; width and height are those the picture decodes to under options.
+int IKFileType(const QString &path, IKFileInfo *info, const IKLoadOptions &options = {});
 
 int IKGetImageType(IKHandle image, IKImageInfo *info);
 
@@ -93,9 +113,9 @@ IKHandle IKGetImageFromHdc(QPainter *painter, int width, int height, int bits);
 IKHandle IKCopyImage(IKHandle image);
 
 // Non-zero when the JPEG file carries an EXIF block; info->thumbnail is then
-// its embedded thumbnail (IFD1), or 0 when it has none.  The photo's own
-// scans are never decoded.
-int IKJpegExifInfo(const QString &path, IKExifInfo *info);
+// its embedded thumbnail (IFD1), or 0 when it has none, turned and converted
+// like the photo.  The photo's own scans are never decoded.
+int IKJpegExifInfo(const QString &path, IKExifInfo *info, const IKLoadOptions &options = {});
 
 int IKFreeMemory(IKHandle image);
 
@@ -106,7 +126,8 @@ int IKGetErrorStatus();
 // Decodes the file straight to width x height: JPEG files go through the
 // decoder's DCT scaling to the smallest size still at least that large and
 // are then resampled.  *dctDenominator (optional) receives 1, 2, 4 or 8.
-IKHandle LoadScaled(const QString &path, int width, int height, int *dctDenominator = nullptr);
+IKHandle LoadScaled(const QString &path, int width, int height, int *dctDenominator = nullptr,
+                    const IKLoadOptions &options = {});
 
 struct FittedLoad {
     // in
@@ -114,6 +135,7 @@ struct FittedLoad {
     int angle = 0;              // hundredths of a degree, counter-clockwise
     bool mirrorLeftRight = false;
     bool mirrorTopBottom = false;
+    IKLoadOptions options;
     // out
     IKFileInfo info;
     QString infoText;           // "bits,width,height,fileType,leadCode"
@@ -125,7 +147,8 @@ struct FittedLoad {
 QSize FittedSize(int width, int height, int side);
 
 // Load fitted: exists test, header, decode (DCT-scaled when fitting), fit to
-// the box, then mirror and turn.  Any failure releases what was made and
+// the box, then mirror and turn (relative to the picture as decoded under
+// load.options).  Any failure releases what was made and
 // yields 0 with the status set.
 IKHandle LoadFitted(const QString &path, FittedLoad &load);
 

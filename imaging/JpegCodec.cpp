@@ -1,11 +1,16 @@
 #include "imaging/JpegCodec.h"
 
 #include "imaging/EngineStatus.h"
+#include "imaging/ExifMarkers.h"
+#include "imaging/PhotoFile.h"
+#include "imaging/RowReducer.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -21,12 +26,17 @@ constexpr int kMaxScans = 400;
 // A few happen in pictures that look fine; past this many the picture is
 // mostly guesswork and is refused as damaged.
 constexpr int kMaxCorruptWarnings = 16;
+// libjpeg's own memory beyond the picture handed out: a multi-scan file keeps
+// every coefficient of the whole picture (2 bytes a sample) however small the
+// output.  Real photos up to 100 MP in 4:2:0, or 60 MP in 4:4:4, fit within
+// this; a small file announcing a giant picture does not.
+constexpr std::int64_t kLibjpegFixedBudget = std::int64_t(384) << 20;
 
 struct ErrorState {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
     int status = kIKOk;        // set just before jumping
-    bool endOfData = false;    // the data broke off before the picture ended
+    bool endOfData = false;    // the data broke off before the picture ended (the rest is grey)
     int corruptWarnings = 0;
 };
 
@@ -71,11 +81,11 @@ void OnMessage(j_common_ptr cinfo, int level)
         return;
     ErrorState &s = StateOf(cinfo);
     switch (cinfo->err->msg_code) {
-    case JWRN_JPEG_EOF:
+    case JWRN_JPEG_EOF:     // the bytes ran out
+    case JWRN_HIT_MARKER:   // a marker (often the end) came before the picture's data did
         s.endOfData = true;
         break;
     case JWRN_EXTRANEOUS_DATA:
-    case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
     case JWRN_NOT_SEQUENTIAL:
     case JWRN_BOGUS_PROGRESSION:
@@ -143,10 +153,37 @@ void CmykRowToRgb(std::uint8_t *row, int width, bool adobeInverted)
     }
 }
 
-bool LooksLikeJpeg(const std::uint8_t *data, std::size_t size)
+// The coefficient buffer a multi-scan decode allocates (jdcoefct.c): every
+// block of every component, rounded up to whole MCUs.
+std::int64_t CoefficientBytes(const jpeg_decompress_struct &cinfo)
 {
-    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+    std::int64_t bytes = 0;
+    for (int ci = 0; ci < cinfo.num_components; ++ci) {
+        const jpeg_component_info &c = cinfo.comp_info[ci];
+        const std::int64_t h = c.h_samp_factor, v = c.v_samp_factor;
+        const std::int64_t across = (std::int64_t(c.width_in_blocks) + h - 1) / h * h;
+        const std::int64_t down = (std::int64_t(c.height_in_blocks) + v - 1) / v * v;
+        bytes += across * down * std::int64_t(sizeof(JBLOCK));
+    }
+    return bytes;
 }
+
+int ScaleFor(const jpeg_decompress_struct &cinfo, int minWidth, int minHeight)
+{
+    if (minWidth <= 0 || minHeight <= 0)
+        return 1;
+    for (int candidate : {8, 4, 2}) {
+        const long w = (long(cinfo.image_width) + candidate - 1) / candidate;
+        const long h = (long(cinfo.image_height) + candidate - 1) / candidate;
+        if (w >= minWidth && h >= minHeight)
+            return candidate;
+    }
+    return 1;
+}
+
+struct FreeDeleter {
+    void operator()(JOCTET *p) const { std::free(p); }
+};
 
 } // namespace
 
@@ -154,8 +191,9 @@ namespace {
 
 // The part that runs under setjmp: only trivially destructible locals here, so
 // a jump back from libjpeg skips no destructor and leaves no stale register.
-int DecodeInto(Decompressor &d, const std::uint8_t *data, std::size_t size, int minWidth,
-               int minHeight, QImage *image, int *denominator)
+// The reducer lives outside and survives a jump.
+int DecodeInto(Decompressor &d, const std::uint8_t *data, std::size_t size, const RawRequest &request,
+               std::unique_ptr<RowReducer> &reducer, int *denominator)
 {
     j_decompress_ptr cinfo = &d.cinfo_;
     if (setjmp(d.err_.jump))
@@ -166,60 +204,63 @@ int DecodeInto(Decompressor &d, const std::uint8_t *data, std::size_t size, int 
         return kIKBadFile;
     if (cinfo->data_precision != 8)
         return kIKUnsupported;
-    if (!PixelsAllowed(cinfo->image_width, cinfo->image_height))
-        return kIKMemoryError;
 
-    int denom = 1;
-    if (minWidth > 0 && minHeight > 0) {
-        for (int candidate : {8, 4, 2}) {
-            const long w = (long(cinfo->image_width) + candidate - 1) / candidate;
-            const long h = (long(cinfo->image_height) + candidate - 1) / candidate;
-            if (w >= minWidth && h >= minHeight) {
-                denom = candidate;
-                break;
-            }
-        }
-    }
+    const int denom = ScaleFor(*cinfo, request.minWidth, request.minHeight);
     cinfo->scale_num = 1;
     cinfo->scale_denom = static_cast<unsigned>(denom);
     *denominator = denom;
-
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     // A scaled decode is resampled afterwards anyway: the plain chroma
     // upsampling is enough there and markedly faster.
     if (denom > 1)
         cinfo->do_fancy_upsampling = FALSE;
-    // Keep libjpeg's own buffers (progressive coefficients) within the same budget.
-    cinfo->mem->max_memory_to_use = static_cast<long>(PixelLimit() * 8);
-
-    jpeg_start_decompress(cinfo);
-    if (d.err_.endOfData)
-        return kIKDamagedFile;
+    jpeg_calc_output_dimensions(cinfo);
     const int width = int(cinfo->output_width);
     const int height = int(cinfo->output_height);
-    if (cinfo->output_components != 4 || !PixelsAllowed(width, height))
+    if (cinfo->output_components != 4)
         return kIKUnsupported;
-    *image = QImage(width, height, QImage::Format_RGB32);
-    if (image->isNull())
-        return kIKMemoryError;
-    std::uint8_t *bits = image->bits();
-    const std::size_t stride = std::size_t(image->bytesPerLine());
 
-    JSAMPROW rows[16];
+    // The size limit applies to what is kept, not to what the header announces.
+    const int factor = ReductionFactor(width, height, request.minWidth, request.minHeight);
+    const QSize kept = RowReducer::OutputSize(width, height, factor);
+    if (!PixelsAllowed(kept.width(), kept.height()))
+        return kIKMemoryError;
+    // Budget: the fixed part plus the picture asked for (the whole one when no size is asked).
+    const QSize asked = request.minWidth > 0 && request.minHeight > 0 ? QSize(request.minWidth, request.minHeight) : kept;
+    const std::int64_t budget = kLibjpegFixedBudget + std::int64_t(asked.width()) * asked.height() * 4;
+    if (jpeg_has_multiple_scans(cinfo) && CoefficientBytes(*cinfo) > budget)
+        return kIKMemoryError;
+    // Anything else libjpeg asks for stays within the same budget (it fails
+    // with JERR_NO_BACKING_STORE, a memory status, rather than allocate more).
+    cinfo->mem->max_memory_to_use = static_cast<long>(budget);
+
+    reducer = std::make_unique<RowReducer>(width, height, factor);
+    if (!reducer->Valid())
+        return kIKMemoryError;
+
+    jpeg_start_decompress(cinfo);
+    if (d.err_.endOfData && !request.keepPartial)
+        return kIKDamagedFile;
     while (cinfo->output_scanline < cinfo->output_height) {
         const unsigned first = cinfo->output_scanline;
         const unsigned batch = std::min<unsigned>(16, cinfo->output_height - first);
+        std::uint8_t *bits = reducer->Rows(int(batch));
+        if (!bits)
+            return kIKMemoryError;
+        const std::size_t stride = reducer->Stride();
+        JSAMPROW rows[16];
         for (unsigned i = 0; i < batch; ++i)
-            rows[i] = bits + (first + i) * stride;
+            rows[i] = bits + i * stride;
         const unsigned got = jpeg_read_scanlines(cinfo, rows, batch);
         if (got == 0)
             return kIKDamagedFile;
         if (cmyk) {
             for (unsigned i = 0; i < got; ++i)
-                CmykRowToRgb(bits + (first + i) * stride, width, cinfo->saw_Adobe_marker);
+                CmykRowToRgb(bits + i * stride, width, cinfo->saw_Adobe_marker);
         }
-        if (d.err_.endOfData)
+        reducer->Commit(int(got));
+        if (d.err_.endOfData && !request.keepPartial)
             return kIKDamagedFile;
     }
     // The trailer after the last row is not needed; a missing EOI is harmless.
@@ -227,12 +268,14 @@ int DecodeInto(Decompressor &d, const std::uint8_t *data, std::size_t size, int 
     return kIKOk;
 }
 
-int HeaderInto(Decompressor &d, const std::uint8_t *data, std::size_t size, JpegHeader *header)
+int HeaderInto(Decompressor &d, const std::uint8_t *data, std::size_t size, JpegHeader *header,
+               JOCTET **icc, unsigned *iccLength)
 {
     j_decompress_ptr cinfo = &d.cinfo_;
     if (setjmp(d.err_.jump))
         return d.err_.status;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);   // ICC_PROFILE chunks
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK)
         return kIKBadFile;
     if (cinfo->data_precision != 8)
@@ -241,6 +284,8 @@ int HeaderInto(Decompressor &d, const std::uint8_t *data, std::size_t size, Jpeg
     header->height = int(cinfo->image_height);
     header->components = cinfo->num_components;
     header->progressive = jpeg_has_multiple_scans(cinfo);
+    if (!jpeg_read_icc_profile(cinfo, icc, iccLength))
+        *icc = nullptr;   // none, or chunks that do not add up: no profile
     return kIKOk;
 }
 
@@ -248,129 +293,37 @@ int HeaderInto(Decompressor &d, const std::uint8_t *data, std::size_t size, Jpeg
 
 int ReadJpegHeader(const std::uint8_t *data, std::size_t size, JpegHeader *header)
 {
-    if (!LooksLikeJpeg(data, size))
+    if (SniffPicture(data, size) != PictureKind::Jpeg)
         return kIKBadFile;
     Decompressor d;
-    return HeaderInto(d, data, size, header);
-}
-
-int DecodeJpeg(const std::uint8_t *data, std::size_t size, int minWidth, int minHeight,
-               QImage *out, int *denominator)
-{
-    if (!LooksLikeJpeg(data, size))
-        return kIKBadFile;
-    Decompressor d;
-    QImage image;
-    int denom = 1;
-    const int status = DecodeInto(d, data, size, minWidth, minHeight, &image, &denom);
+    JOCTET *icc = nullptr;
+    unsigned iccLength = 0;
+    const int status = HeaderInto(d, data, size, header, &icc, &iccLength);
+    const std::unique_ptr<JOCTET, FreeDeleter> iccOwner(icc);
     if (status != kIKOk)
         return status;
-    if (denominator)
-        *denominator = denom;
-    *out = std::move(image);
+    const JpegExifFacts exif = ReadJpegExifFacts(data, size);
+    header->orientation = exif.orientation;
+    if (icc && iccLength > 0)
+        header->colour.iccProfile = QByteArray(reinterpret_cast<const char *>(icc), int(iccLength));
+    else
+        header->colour.adobeRgbMarker = exif.adobeRgbMarker;
     return kIKOk;
 }
 
-namespace {
-
-struct ByteReader {
-    const std::uint8_t *p;
-    std::size_t n;
-    bool bigEndian;
-    bool ok(std::size_t at, std::size_t len) const { return at <= n && len <= n - at; }
-    std::uint32_t u16(std::size_t at) const
-    {
-        return bigEndian ? (p[at] << 8 | p[at + 1]) : (p[at + 1] << 8 | p[at]);
-    }
-    std::uint32_t u32(std::size_t at) const
-    {
-        return bigEndian ? (std::uint32_t(p[at]) << 24 | p[at + 1] << 16 | p[at + 2] << 8 | p[at + 3])
-                         : (std::uint32_t(p[at + 3]) << 24 | p[at + 2] << 16 | p[at + 1] << 8 | p[at]);
-    }
-};
-
-// Finds the first "Exif\0\0" APP1 payload before the first scan.
-bool FindExifPayload(const std::uint8_t *data, std::size_t size, std::size_t *start, std::size_t *length)
+int DecodeJpeg(const std::uint8_t *data, std::size_t size, const RawRequest &request, RawPicture *out)
 {
-    if (!LooksLikeJpeg(data, size))
-        return false;
-    std::size_t pos = 2;
-    while (pos + 4 <= size) {
-        if (data[pos] != 0xFF)
-            return false;
-        while (pos < size && data[pos] == 0xFF)
-            ++pos;
-        if (pos >= size)
-            return false;
-        const std::uint8_t marker = data[pos++];
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (marker == 0xDA || marker == 0xD9)
-            return false;
-        if (pos + 2 > size)
-            return false;
-        const std::size_t len = std::size_t(data[pos]) << 8 | data[pos + 1];
-        if (len < 2 || pos + len > size)
-            return false;
-        if (marker == 0xE1 && len >= 2 + 6 + 8 && std::memcmp(data + pos + 2, "Exif\0\0", 6) == 0) {
-            *start = pos + 2 + 6;
-            *length = len - 2 - 6;
-            return true;
-        }
-        pos += len;
-    }
-    return false;
-}
-
-} // namespace
-
-bool ReadExifThumbnail(const std::uint8_t *data, std::size_t size, QImage *thumbnail)
-{
-    *thumbnail = QImage();
-    std::size_t start = 0, length = 0;
-    if (!FindExifPayload(data, size, &start, &length))
-        return false;
-    const std::uint8_t *tiff = data + start;
-    ByteReader r{tiff, length, false};
-    if (tiff[0] == 'M' && tiff[1] == 'M')
-        r.bigEndian = true;
-    else if (!(tiff[0] == 'I' && tiff[1] == 'I'))
-        return false;
-    if (r.u16(2) != 42)
-        return false;
-
-    // IFD0, then the link to IFD1 that describes the thumbnail.
-    const std::uint32_t ifd0 = r.u32(4);
-    if (!r.ok(ifd0, 2))
-        return true;
-    const std::uint32_t count0 = r.u16(ifd0);
-    const std::size_t link = std::size_t(ifd0) + 2 + std::size_t(count0) * 12;
-    if (!r.ok(link, 4))
-        return true;
-    const std::uint32_t ifd1 = r.u32(link);
-    if (ifd1 == 0 || ifd1 == ifd0 || !r.ok(ifd1, 2))
-        return true;
-    const std::uint32_t count1 = r.u16(ifd1);
-    std::uint32_t offset = 0, bytes = 0;
-    for (std::uint32_t i = 0; i < count1; ++i) {
-        const std::size_t entry = std::size_t(ifd1) + 2 + std::size_t(i) * 12;
-        if (!r.ok(entry, 12))
-            break;
-        const std::uint32_t tag = r.u16(entry);
-        const std::uint32_t type = r.u16(entry + 2);
-        // A LONG sits in the value field; a SHORT in its first two bytes.
-        const std::uint32_t value = type == 3 ? r.u16(entry + 8) : r.u32(entry + 8);
-        if (tag == 0x0201)
-            offset = value;
-        else if (tag == 0x0202)
-            bytes = value;
-    }
-    if (offset == 0 || bytes == 0 || !r.ok(offset, bytes))
-        return true;
-    QImage image;
-    if (DecodeJpeg(tiff + offset, bytes, 0, 0, &image) == kIKOk)
-        *thumbnail = std::move(image);
-    return true;
+    if (SniffPicture(data, size) != PictureKind::Jpeg)
+        return kIKBadFile;
+    Decompressor d;
+    std::unique_ptr<RowReducer> reducer;
+    int denom = 1;
+    const int status = DecodeInto(d, data, size, request, reducer, &denom);
+    if (status != kIKOk)
+        return status;
+    out->image = reducer->Take();
+    out->dctDenominator = denom;
+    return kIKOk;
 }
 
 } // namespace moku

@@ -381,4 +381,31 @@ QImage Sharpen(const QImage &source)
     return dst;
 }
 
+QImage Upright(const QImage &stored, int orientation)
+{
+    // Each orientation as a mirror followed by counter-clockwise quarter turns.
+    struct Move {
+        int quarterTurns;
+        bool mirrorLeftRight;
+        bool mirrorTopBottom;
+    };
+    static constexpr Move kMoves[9] = {
+        {0, false, false},   // (unused)
+        {0, false, false},   // 1 as stored
+        {0, true, false},    // 2 mirrored
+        {2, false, false},   // 3 upside down
+        {0, false, true},    // 4 mirrored top-bottom
+        {1, true, false},    // 5 transposed
+        {3, false, false},   // 6 turn a quarter clockwise
+        {3, true, false},    // 7 transversed
+        {1, false, false},   // 8 turn a quarter counter-clockwise
+    };
+    if (orientation <= 1 || orientation > 8)
+        return stored;
+    const Move &m = kMoves[orientation];
+    return TurnAndMirror(stored, m.quarterTurns, m.mirrorLeftRight, m.mirrorTopBottom);
+}
+
+bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
 } // namespace moku

@@ -16,6 +16,14 @@ QImage Resample(const QImage &source, int width, int height);
 // by quarterTurns x 90 degrees.  Exact pixel moves.
 QImage TurnAndMirror(const QImage &source, int quarterTurns, bool mirrorLeftRight, bool mirrorTopBottom);
 
+// EXIF orientations (1..8) name how the stored pixels lie: 1 as shown, 2
+// mirrored, 3 upside down, 4 mirrored top-bottom, 5..8 on their side.
+// Upright turns stored pixels into the picture as it is meant to be seen;
+// any other value leaves the picture as it is.
+QImage Upright(const QImage &stored, int orientation);
+// True for the orientations whose stored width is the picture's height.
+bool SwapsSides(int orientation);
+
 // A mild unsharp mask: 3x3 binomial blur, amount 0.6, threshold 2 levels so
 // that flat noise is left alone.
 QImage Sharpen(const QImage &source);

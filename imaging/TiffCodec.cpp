@@ -1,6 +1,8 @@
 #include "imaging/TiffCodec.h"
 
 #include "imaging/EngineStatus.h"
+#include "imaging/PhotoFile.h"
+#include "imaging/RowReducer.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -74,7 +76,7 @@ TiffPtr OpenMemory(MemoryStream *stream)
     TIFFOpenOptionsSetErrorHandlerExtR(opts, Quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, Quiet, nullptr);
     // No single libtiff buffer larger than a whole decoded picture could be.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(PixelLimit() * 8));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(kPixelLimit * 8));
     TIFF *tif = TIFFClientOpenExt("memory", "r", stream, StreamRead, StreamWrite, StreamSeek,
                                   StreamClose, StreamSize, StreamMap, StreamUnmap, opts);
     TIFFOpenOptionsFree(opts);
@@ -101,19 +103,56 @@ int FileTypeFor(TIFF *tif)
     }
 }
 
-} // namespace
+// libtiff's RGBA reader state, ended with its scope.
+class RgbaReader {
+public:
+    RgbaReader(TIFF *tif) { ok_ = TIFFRGBAImageBegin(&img_, tif, 1, message_) != 0; }
+    ~RgbaReader()
+    {
+        if (ok_)
+            TIFFRGBAImageEnd(&img_);
+    }
+    RgbaReader(const RgbaReader &) = delete;
+    RgbaReader &operator=(const RgbaReader &) = delete;
+    bool Ok() const { return ok_; }
+    TIFFRGBAImage &Image() { return img_; }
 
-bool LooksLikeTiff(const std::uint8_t *data, std::size_t size)
+private:
+    TIFFRGBAImage img_{};
+    char message_[1024] = {};
+    bool ok_ = false;
+};
+
+// Rows libtiff decodes at once: one strip, or one row of tiles.
+std::uint32_t BandRows(TIFF *tif, std::uint32_t height)
 {
-    if (size < 8)
-        return false;
-    return (data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0)
-        || (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43));
+    std::uint32_t rows = 0;
+    if (TIFFIsTiled(tif))
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+    else
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+    return rows == 0 || rows > height ? height : rows;
 }
+
+// libtiff's pixels are A, B, G, R from the high byte with colour already
+// multiplied by alpha; put them on white and into QImage's order.
+void RgbaToRgb32(std::uint32_t *pixels, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        const std::uint32_t white = 255 - TIFFGetA(p);
+        const std::uint32_t r = std::min<std::uint32_t>(255, TIFFGetR(p) + white);
+        const std::uint32_t g = std::min<std::uint32_t>(255, TIFFGetG(p) + white);
+        const std::uint32_t b = std::min<std::uint32_t>(255, TIFFGetB(p) + white);
+        pixels[i] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+}
+
+} // namespace
 
 int ReadTiffHeader(const std::uint8_t *data, std::size_t size, TiffHeader *header)
 {
-    if (!LooksLikeTiff(data, size))
+    if (SniffPicture(data, size) != PictureKind::Tiff)
         return kIKBadFile;
     MemoryStream stream{data, size};
     TiffPtr tif = OpenMemory(&stream);
@@ -133,43 +172,58 @@ int ReadTiffHeader(const std::uint8_t *data, std::size_t size, TiffHeader *heade
     header->height = int(h);
     header->bitsPerPixel = int(bits) * int(samples);
     header->fileType = FileTypeFor(tif.get());
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
+    header->orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+    std::uint32_t iccLength = 0;
+    void *icc = nullptr;
+    if (TIFFGetField(tif.get(), TIFFTAG_ICCPROFILE, &iccLength, &icc) && icc && iccLength > 0
+        && iccLength <= 0x7FFFFFFF)
+        header->colour.iccProfile = QByteArray(static_cast<const char *>(icc), int(iccLength));
     return kIKOk;
 }
 
-int DecodeTiff(const std::uint8_t *data, std::size_t size, QImage *out)
+int DecodeTiff(const std::uint8_t *data, std::size_t size, const RawRequest &request, RawPicture *out)
 {
     TiffHeader header;
     if (const int status = ReadTiffHeader(data, size, &header); status != kIKOk)
         return status;
-    if (!PixelsAllowed(header.width, header.height))
+    const int factor = ReductionFactor(header.width, header.height, request.minWidth, request.minHeight);
+    const QSize kept = RowReducer::OutputSize(header.width, header.height, factor);
+    if (!PixelsAllowed(kept.width(), kept.height()))
         return kIKMemoryError;
 
     MemoryStream stream{data, size};
     TiffPtr tif = OpenMemory(&stream);
     if (!tif)
         return kIKDamagedFile;
-    QImage image(header.width, header.height, QImage::Format_RGB32);
-    if (image.isNull())
-        return kIKMemoryError;
-    // RGB32 rows are exactly width x 4 bytes, so the picture is one raster.
-    auto *raster = reinterpret_cast<std::uint32_t *>(image.bits());
-    if (!TIFFReadRGBAImageOriented(tif.get(), std::uint32_t(header.width), std::uint32_t(header.height),
-                                   raster, ORIENTATION_TOPLEFT, 1))
+    RgbaReader reader(tif.get());
+    if (!reader.Ok())
+        return kIKUnsupported;
+    TIFFRGBAImage &img = reader.Image();
+    // Rows in stored order; turning upright is done later for every format.
+    img.req_orientation = img.orientation;
+    if (img.width != std::uint32_t(header.width) || img.height != std::uint32_t(header.height))
         return kIKDamagedFile;
 
-    // libtiff's pixels are A, B, G, R from the high byte with colour already
-    // multiplied by alpha; put them on white and into QImage's order.
-    const std::size_t count = std::size_t(header.width) * std::size_t(header.height);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = raster[i];
-        const std::uint32_t a = TIFFGetA(p);
-        const std::uint32_t white = 255 - a;
-        const std::uint32_t r = std::min<std::uint32_t>(255, TIFFGetR(p) + white);
-        const std::uint32_t g = std::min<std::uint32_t>(255, TIFFGetG(p) + white);
-        const std::uint32_t b = std::min<std::uint32_t>(255, TIFFGetB(p) + white);
-        raster[i] = 0xFF000000u | r << 16 | g << 8 | b;
+    RowReducer reducer(header.width, header.height, factor);
+    if (!reducer.Valid())
+        return kIKMemoryError;
+    const std::uint32_t band = BandRows(tif.get(), img.height);
+    for (std::uint32_t row = 0; row < img.height; row += band) {
+        const std::uint32_t rows = std::min(band, img.height - row);
+        // Rows are exactly width x 4 bytes, so a band is one RGBA raster.
+        auto *raster = reinterpret_cast<std::uint32_t *>(reducer.Rows(int(rows)));
+        if (!raster)
+            return kIKMemoryError;
+        img.row_offset = int(row);
+        img.col_offset = 0;
+        if (!TIFFRGBAImageGet(&img, raster, img.width, rows))
+            return kIKDamagedFile;
+        RgbaToRgb32(raster, std::size_t(img.width) * rows);
+        reducer.Commit(int(rows));
     }
-    *out = std::move(image);
+    out->image = reducer.Take();
     return kIKOk;
 }
 

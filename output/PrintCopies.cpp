@@ -69,7 +69,7 @@ PrintCopies::~PrintCopies()
 
 std::int64_t PrintCopies::Cost(const Slot &slot)
 {
-    const std::int64_t side = std::max(1, slot.source.side);
+    const std::int64_t side = std::max(1, slot.source.load.boxSide);
     return side * side; // the fitted copy's longer side is side
 }
 

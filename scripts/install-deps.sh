@@ -13,13 +13,13 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
   # imaging and text
-  libjpeg62-turbo-dev libtiff-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev
+  libjpeg62-turbo-dev libtiff-dev liblcms2-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
   # printing: CUPS with a PDF queue, and pixels from the PDFs it writes
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
   # tests, fuzzing, benchmarks, headless display
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  libvips-tools imagemagick
+  libvips-tools imagemagick time
   xvfb xauth x11-utils
   # helpers the program uses at run time
   xdg-utils

@@ -3,6 +3,7 @@
 
 #include "app/calendar/KinenbiSettings.h"
 #include "app/captions/CaptionApplier.h"
+#include "app/pages/NumberBox.h"
 #include "core/Color.h"
 #include "platform/CatalogueCaptions.h"
 #include "platform/Messages.h"
@@ -37,28 +38,14 @@ const QString kSection = QStringLiteral("Main_Calendar");
 
 // A number field whose typed value outside the range becomes the nearest
 // limit, with a beep, when the edit is finished (Enter, focus leaving).
-class ClampSpinBox final : public QSpinBox {
+class ClampSpinBox final : public NumberBox {
 public:
     ClampSpinBox(QWidget *parent, int min, int max, std::function<void()> onClamp)
-        : QSpinBox(parent), onClamp_(std::move(onClamp))
+        : NumberBox(parent, min, max), onClamp_(std::move(onClamp))
     {
-        setRange(min, max);
-        setKeyboardTracking(false); // one signal per finished entry, not per key
     }
 
 protected:
-    QValidator::State validate(QString &text, int &) const override
-    {
-        const QString t = text.trimmed();
-        if (t.isEmpty() || t == u"-" || t == u"+")
-            return QValidator::Intermediate;
-        bool ok = false;
-        const qlonglong v = t.toLongLong(&ok);
-        if (!ok || t.size() > 12)
-            return QValidator::Invalid;
-        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
-    }
-
     void fixup(QString &text) const override
     {
         bool ok = false;
@@ -186,7 +173,7 @@ template <typename T> void TCalendarPanel::Write(T TImageNW::*field, T value)
     if (updating_ || !current_ || current_->*field == value)
         return;
     current_->*field = value;
-    emit changed();
+    Changed();
 }
 
 TCalendarPanel::TCalendarPanel(QWidget *parent) : QWidget(parent)
@@ -353,6 +340,15 @@ void TCalendarPanel::ApplyTexts(const CaptionTable &table)
     }
 }
 
+void TCalendarPanel::ShowFor(const ElementSet &elements)
+{
+    // A box element is drawn by the same class but has no calendar page.
+    if (auto *cal = dynamic_cast<TImageNW *>(elements.current); cal && cal->CBoxType == 0)
+        SetCalendar(cal);
+}
+
+void TCalendarPanel::Forget() { SetCalendar(nullptr); }
+
 void TCalendarPanel::SetCalendar(TImageNW *current)
 {
     current_ = current && current->CBoxType == 0 ? current : nullptr;
@@ -492,13 +488,6 @@ void TCalendarPanel::DeleteKinenbiEntries()
 
 // ---- dialogs ------------------------------------------------------------------
 
-void TCalendarPanel::Beep() const
-{
-    if (beep)
-        beep();
-    else
-        QApplication::beep();
-}
 
 std::optional<QColor> TCalendarPanel::ChooseColor(const QColor &initial)
 {

@@ -4,10 +4,11 @@
 // properties of the current calendar element, and the anniversary list.
 //
 // The panel writes element properties directly and tells the window through
-// its signals; it keeps no setting of its own.  Dialogs (anniversary entry,
-// delete question, colour chooser) are reached through hooks so the window
+// its change hook and signals; it keeps no setting of its own.  Dialogs
+// (anniversary entry, delete question, colour chooser) are reached through hooks so the window
 // decides how they are shown and tests can answer them.
 
+#include "app/pages/PropertyPage.h"
 #include "core/Elements.h"
 #include "elements/calendar/Kinenbi.h"
 
@@ -33,7 +34,7 @@ class CaptionTable;
 // A calendar with the defaults of the settings store, as a new one gets them.
 void FillCalendarDefaults(TImageNW &cal);
 
-class TCalendarPanel : public QWidget {
+class TCalendarPanel : public QWidget, public PropertyPage {
     Q_OBJECT
 public:
     static constexpr int kMinYear = 1900, kMaxYear = 2150;
@@ -50,6 +51,9 @@ public:
     // leaves the element controls disabled.
     void SetCalendar(TImageNW *current);
     TImageNW *Calendar() const { return current_; }
+    // A current calendar is shown; anything else leaves the page as it is.
+    void ShowFor(const ElementSet &elements) override;
+    void Forget() override;
 
     // Year and month of all calendars; set without a signal.
     int Year() const;
@@ -72,8 +76,6 @@ public:
     std::function<bool()> confirmDelete;
     // Unset: the colour dialog with the custom colours of the settings.
     std::function<std::optional<QColor>(const QColor &initial)> chooseColor;
-    // Unset: the system beep.
-    std::function<void()> beep;
 
     // Commands of the anniversary buttons (also reachable for tests).
     void AddKinenbiEntry();
@@ -81,9 +83,6 @@ public:
     void DeleteKinenbiEntries();
 
 signals:
-    // A property of the current calendar changed: the page is changed and
-    // the calendar repaints.
-    void changed();
     // Every calendar on the page shows a new month.
     void monthChanged(int year, int month);
     // The anniversary list changed; every calendar redraws with the keys.
@@ -95,7 +94,6 @@ private:
     void SetElementControlsEnabled(bool on);
     void ShowKinenbiList();
     void UpdateKinenbiButtons();
-    void Beep() const;
     std::optional<QColor> ChooseColor(const QColor &initial);
 
     // Writes one property of the current calendar, announcing real changes.

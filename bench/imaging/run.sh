@@ -18,7 +18,7 @@ if [ ! -x "$BIN" ] || [ -n "$(find "$ROOT/imaging" "$HERE" -newer "$BIN" -name '
   # shellcheck disable=SC2207
   QT=($(pkg-config --cflags --libs Qt6Gui))
   g++ -std=c++20 -O2 -DNDEBUG -fPIC -I"$ROOT" "$HERE/BenchLoad.cpp" "$ROOT"/imaging/*.cpp \
-      "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -o "$BIN"
+      "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -llcms2 -o "$BIN"
 fi
 
 # ImageMagick's own binary, not any wrapper earlier on the PATH.

@@ -121,7 +121,9 @@ int PlacePictureFile(TImageWW &pic, const QString &path, const PlaceOptions &opt
     }
     // Decode straight to the working size (DCT-scaled for JPEG files).
     const QSize work = WorkingSize(info.width, info.height, opt.workingSize);
-    HandleGuard copy(LoadScaled(path, work.width(), work.height()));
+    IKLoadOptions screen;
+    screen.keepPartial = true; // the window shows what could be decoded
+    HandleGuard copy(LoadScaled(path, work.width(), work.height(), nullptr, screen));
     if (!copy.get()) {
         const int status = IKGetErrorStatus();
         if (status == kIKUnsupported)
@@ -145,6 +147,7 @@ int PlacePictureFile(TImageWW &pic, const QString &path, const PlaceOptions &opt
     pic.DisplayJpeg.clear();
     pic.Rotate = rotate;
     pic.TurnX = pic.TurnY = false;
+    pic.Upright = true;
     pic.FileName = path;
     FillExif(pic, path, info);
     // A photo element standing the other way gets its borders turned too.
@@ -277,17 +280,26 @@ bool RotatePicture(TImageWW &pic, int angle, bool lr, bool tb, const DesignMetri
     return true;
 }
 
+FittedLoad PictureLoad(const TImageWW &pic, int side)
+{
+    FittedLoad load;
+    load.boxSide = side;
+    load.angle = pic.Rotate;
+    load.mirrorLeftRight = pic.TurnX;
+    load.mirrorTopBottom = pic.TurnY;
+    load.options.storedOrientation = !pic.Upright;
+    return load;
+}
+
 bool EnsureWorkingCopy(TImageWW &pic, int workingSize)
 {
     if (pic.hImage)
         return true;
     if (pic.FileName.isEmpty() || !QFileInfo(pic.FileName).isFile())
         return false;
-    FittedLoad load;
-    load.boxSide = workingSize;
-    load.angle = pic.Rotate;
-    load.mirrorLeftRight = pic.TurnX;
-    load.mirrorTopBottom = pic.TurnY;
+    FittedLoad load = PictureLoad(pic, workingSize);
+    // The screen shows what could be decoded of a photo cut short.
+    load.options.keepPartial = true;
     const IKHandle copy = LoadFitted(pic.FileName, load);
     if (!copy)
         return false;
@@ -302,6 +314,7 @@ void ClearPicture(TImageWW &pic, const DesignMetrics &m)
     pic.FileName.clear();
     pic.Rotate = 0;
     pic.TurnX = pic.TurnY = false;
+    pic.Upright = true;
     ResetExif(pic);
     pic.SetWorkingCopy(0);
     pic.ChangeFlg = true;
@@ -329,16 +342,12 @@ bool DrawWorkingCopy(QPainter &p, const TImageWW &pic, const QRect &target)
 
 PrintSource PrintSourceOf(const TImageWW &pic, int side)
 {
-    return PrintSource{pic.FileName, side, pic.Rotate, pic.TurnX, pic.TurnY};
+    return PrintSource{pic.FileName, PictureLoad(pic, std::max(1, side))};
 }
 
 IKHandle LoadPrintCopy(const PrintSource &source)
 {
-    FittedLoad load;
-    load.boxSide = std::max(1, source.side);
-    load.angle = source.angle;
-    load.mirrorLeftRight = source.turnX;
-    load.mirrorTopBottom = source.turnY;
+    FittedLoad load = source.load;
     HandleGuard copy(LoadFitted(source.file, load));
     if (!copy.get() || !IKSharp(copy.get()))
         return 0;

@@ -5,6 +5,7 @@
 
 #include "core/Elements.h"
 #include "core/Placement.h"
+#include "imaging/ImagingEngine.h"
 
 #include <QRect>
 #include <QString>
@@ -69,6 +70,10 @@ void AccumulateRotation(TImageWW &pic, int angle, bool mirrorLeftRight, bool mir
 // A picture read from a layout holds only its stored preview; this reads its
 // file again (turned and mirrored as saved) as the working copy.  False when
 // the file cannot be read; the element is then left as it was.
+// The load of the picture's photo fitted to `side`, with its turns and
+// mirrors and the orientation its file was laid out against; strict about
+// damaged data (print and export), callers for the screen may relax it.
+FittedLoad PictureLoad(const TImageWW &pic, int side);
 bool EnsureWorkingCopy(TImageWW &pic, int workingSize);
 
 // Takes the picture out of the element.
@@ -81,10 +86,7 @@ bool DrawWorkingCopy(QPainter &p, const TImageWW &pic, const QRect &target);
 // says, so the reading may run on any thread.
 struct PrintSource {
     QString file;
-    int side = 0;
-    int angle = 0;
-    bool turnX = false;
-    bool turnY = false;
+    FittedLoad load; // fitted to side, turned and mirrored as the picture
 };
 PrintSource PrintSourceOf(const TImageWW &pic, int side);
 // The print copy (the caller frees it); 0 with the engine's status set.

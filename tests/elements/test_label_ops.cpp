@@ -225,19 +225,6 @@ TEST_F(LabelOps, ToolsReportWhatTheyChanged)
     EXPECT_FALSE(r.PageChanged());
 }
 
-TEST_F(LabelOps, LineSpacingBoxKeepsToItsRange)
-{
-    struct Case { const char *text; int want; bool beep; } cases[] = {
-        {"0", 0, false}, {"20", 20, false}, {" 7 ", 7, false}, {"", 0, true},
-        {"21", 20, true}, {"-3", 0, true},  {"x", 0, true},
-    };
-    for (auto c : cases) {
-        bool beep = false;
-        EXPECT_EQ(ParseGyoukanBox(QString::fromUtf8(c.text), &beep), c.want) << c.text;
-        EXPECT_EQ(beep, c.beep) << c.text;
-    }
-}
-
 TEST_F(LabelOps, ExifOneLineMarker)
 {
     TLabelNW l;

@@ -241,3 +241,85 @@ TEST(Picture, AFreePictureOfAnOlderFileBecomesAPhotoInPlace)
     EXPECT_EQ(moved->FileName, "/photos/old.jpg");
     EXPECT_EQ(FindByName(back->DesignBase, "CT000000007"), moved);
 }
+
+namespace {
+
+// The quadrant photo stored as 400 x 300 pixels with an orientation tag of 6:
+// the camera was held upright, so the photo is meant to be seen turned a
+// quarter clockwise (300 x 400, the stored left column along its top).
+QString WriteTurnedQuadrants(const QTemporaryDir &dir)
+{
+    const QString plain = WriteQuadrants(dir, "plain.jpg", 400, 300);
+    QFile f(plain);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = f.readAll();
+    // "Exif" APP1: little-endian TIFF block, IFD0 holding Orientation = 6.
+    const QByteArray tiff("II*\0\x08\0\0\0"
+                          "\x01\0"
+                          "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
+                          "\0\0\0\0",
+                          26);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF)).append(payload);
+    const QString path = dir.filePath("turned.jpg");
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(jpeg.left(2) + app1 + jpeg.mid(2));
+    return path;
+}
+
+} // namespace
+
+// New pictures turn against the photo as the camera meant it; pictures of
+// older files, which carry no "Upright" mark, keep turning against the
+// stored pixels, so their pages print as they always did.
+TEST(Picture, TurnsApplyToTheUprightPhotoExceptInOlderLayouts)
+{
+    QTemporaryDir dir;
+    const QString path = WriteTurnedQuadrants(dir);
+    TDesignBase base;
+    auto *pic = static_cast<TImageWW *>(base.AddChild(CreateElement(kPicture)));
+    pic->Bounds = QRect(0, 0, 80, 60);
+    PlaceOptions opt;
+    opt.workingSize = 1024;
+    ASSERT_EQ(PlacePictureFile(*pic, path, opt, kM), kPlaced);
+    EXPECT_TRUE(pic->Upright);
+    EXPECT_NEAR(PictureAspect(*pic), 400.0 / 300, 0.02); // portrait, as shot
+
+    auto printed = [&](const TImageWW &p) {
+        QImage out(300, 400, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter painter(&out);
+        QString code;
+        EXPECT_TRUE(DrawPrintCopy(painter, p, QRect(0, 0, 300, 400), 400, 96, &code)) << code.toStdString();
+        return out;
+    };
+    // Upright: the stored left half (red over blue) runs along the top.
+    QImage up = printed(*pic);
+    EXPECT_TRUE(Near(up.pixel(40, 40), Qt::blue));
+    EXPECT_TRUE(Near(up.pixel(260, 40), Qt::red));
+
+    // The mark goes into the file and comes back; without it the stored
+    // pixels are what Rotate turns.
+    const auto layout = std::make_unique<TLayout>();
+    auto *saved = static_cast<TImageWW *>(layout->DesignBase.AddChild(CreateElement(kPicture)));
+    saved->FileName = path;
+    LayoutContext ctx;
+    const QString file = dir.filePath("page.cp2");
+    ASSERT_TRUE(WriteLayoutFile(*layout, file, ctx, true, nullptr));
+    auto reread = ReadLayoutFile(file, ctx, nullptr);
+    ASSERT_TRUE(reread);
+    TImageWW *back = nullptr;
+    VisitElements(reread->DesignBase, [&](TControl &el) { back = back ? back : dynamic_cast<TImageWW *>(&el); });
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->Upright);
+
+    TImageWW older;
+    older.FileName = path;
+    older.Upright = false;
+    older.Rotate = 27000; // turned a quarter clockwise by hand, as older pages did
+    QImage old = printed(older);
+    EXPECT_TRUE(Near(old.pixel(40, 40), Qt::blue));
+    EXPECT_TRUE(Near(old.pixel(260, 40), Qt::red));
+}

@@ -160,4 +160,102 @@ QByteArray EncodeTiff(const QImage &source, TiffKind kind)
     return bytes;
 }
 
+QByteArray WithSegment(const QByteArray &jpeg, int appNumber, const QByteArray &payload)
+{
+    const int length = payload.size() + 2;
+    QByteArray segment;
+    segment.append(char(0xFF)).append(char(0xE0 + appNumber));
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+namespace {
+
+// Little-endian TIFF writing for the EXIF block.
+void Put16(QByteArray &b, int at, int v)
+{
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char(v >> 8 & 0xFF);
+}
+void Put32(QByteArray &b, int at, quint32 v)
+{
+    Put16(b, at, int(v & 0xFFFF));
+    Put16(b, at + 2, int(v >> 16));
+}
+
+struct Ifd {
+    struct Entry {
+        int tag, type;
+        quint32 value;
+    };
+    std::vector<Entry> entries;
+    int Size() const { return 2 + int(entries.size()) * 12 + 4; }
+    void Write(QByteArray &b, int at, quint32 next) const
+    {
+        Put16(b, at, int(entries.size()));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const int e = at + 2 + int(i) * 12;
+            Put16(b, e, entries[i].tag);
+            Put16(b, e + 2, entries[i].type);
+            Put32(b, e + 4, 1);
+            if (entries[i].type == 3)
+                Put16(b, e + 8, int(entries[i].value));
+            else
+                Put32(b, e + 8, entries[i].value);
+        }
+        Put32(b, at + Size() - 4, next);
+    }
+};
+
+} // namespace
+
+QByteArray ExifPayload(int orientation, bool adobeRgbMarker, const QByteArray &thumbnailJpeg)
+{
+    constexpr int kShort = 3, kLong = 4;
+    Ifd ifd0, exif, interop, ifd1;
+    if (orientation)
+        ifd0.entries.push_back({0x0112, kShort, quint32(orientation)});
+    // Offsets below are from the TIFF header; the layout is IFD0, Exif IFD,
+    // interop IFD, IFD1, thumbnail.
+    const int ifd0At = 8;
+    const int exifAt = ifd0At + ifd0.Size() + (adobeRgbMarker ? 12 : 0);
+    if (adobeRgbMarker) {
+        ifd0.entries.push_back({0x8769, kLong, quint32(exifAt)});
+        exif.entries.push_back({0xA001, kShort, 0xFFFF});
+        exif.entries.push_back({0xA005, kLong, 0});
+    }
+    const int interopAt = exifAt + (adobeRgbMarker ? exif.Size() : 0);
+    if (adobeRgbMarker) {
+        exif.entries.back().value = quint32(interopAt);
+        interop.entries.push_back({0x0001, 2, 0});   // ASCII "R03\0", patched in below
+    }
+    const int ifd1At = interopAt + (adobeRgbMarker ? interop.Size() : 0);
+    if (!thumbnailJpeg.isEmpty()) {
+        ifd1.entries.push_back({0x0201, kLong, 0});
+        ifd1.entries.push_back({0x0202, kLong, quint32(thumbnailJpeg.size())});
+    }
+    const int thumbAt = ifd1At + ifd1.Size();
+    if (!thumbnailJpeg.isEmpty())
+        ifd1.entries.front().value = quint32(thumbAt);
+    QByteArray b(thumbAt + thumbnailJpeg.size(), '\0');
+    b[0] = 'I'; b[1] = 'I'; b[2] = 42; b[3] = 0;
+    Put32(b, 4, ifd0At);
+    ifd0.Write(b, ifd0At, thumbnailJpeg.isEmpty() ? 0 : quint32(ifd1At));
+    if (adobeRgbMarker) {
+        exif.Write(b, exifAt, 0);
+        interop.Write(b, interopAt, 0);
+        b.replace(interopAt + 2 + 4, 8, QByteArray("\x04\0\0\0R03\0", 8));   // count 4, value "R03"
+    }
+    if (!thumbnailJpeg.isEmpty()) {
+        ifd1.Write(b, ifd1At, 0);
+        b.replace(thumbAt, thumbnailJpeg.size(), thumbnailJpeg);
+    }
+    return QByteArray("Exif\0\0", 6) + b;
+}
+
+QByteArray IccPayload(const QByteArray &profile)
+{
+    return QByteArray("ICC_PROFILE\0", 12) + char(1) + char(1) + profile;
+}
+
 } // namespace moku::test

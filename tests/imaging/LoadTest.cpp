@@ -105,10 +105,15 @@ TEST(ImagingLoad, BrokenInputsGetTheirStatus)
 
     QByteArray tiffHead = EncodeTiff(Pattern(40, 30), TiffKind::Rgb8Strips);
 
+    // fitted: the status of a fitted load when it differs.  Headers that
+    // announce more than the engine decodes whole still give a small fitted
+    // picture (DCT-scaled, reduced on the way); there the data breaking off
+    // is what fails.
     struct Case {
         const char *name;
         QByteArray bytes;
         int status;
+        int fitted = -1;
     } cases[] = {
         {"empty.jpg", QByteArray(), kIKBadFile},
         {"text.jpg", "This is not a picture at all.\n", kIKBadFile},
@@ -118,7 +123,7 @@ TEST(ImagingLoad, BrokenInputsGetTheirStatus)
         {"headers-only.jpg", photo.left(photo.indexOf("\xFF\xDA") + 2), kIKDamagedFile},
         {"half-progressive.jpg", progressive.left(progressive.size() / 2), kIKDamagedFile},
         {"giant.jpg", claiming(65535), kIKMemoryError},
-        {"large.jpg", claiming(60000), kIKMemoryError},
+        {"large.jpg", claiming(60000), kIKMemoryError, kIKDamagedFile},
         {"lossless.jpg", lossless, kIKUnsupported},
         {"twelve-bit.jpg", twelveBit, kIKUnsupported},
         {"half.tif", tiffHead.left(tiffHead.size() / 2), kIKDamagedFile},
@@ -134,7 +139,7 @@ TEST(ImagingLoad, BrokenInputsGetTheirStatus)
         FittedLoad fit;
         fit.boxSide = 160;
         EXPECT_EQ(LoadFitted(path, fit), 0u);
-        EXPECT_EQ(IKGetErrorStatus(), c.status);
+        EXPECT_EQ(IKGetErrorStatus(), c.fitted >= 0 ? c.fitted : c.status);
     }
 
     const Loaded missing = Load(dir.path() + "/no-such-file.jpg");

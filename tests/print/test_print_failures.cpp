@@ -91,7 +91,9 @@ std::vector<Case> Cases()
         {"missing", [](const QString &) {}, QStringLiteral("E011")},
         {"truncated", [](const QString &p) { Put(p, Bytes(kSoundPhoto).left(300)); }, QStringLiteral("E076")},
         {"empty", [](const QString &p) { Put(p, {}); }, QStringLiteral("E059")},
-        {"70000x70000 header", [](const QString &p) { Put(p, HugeTiff()); }, QStringLiteral("E064")},
+        // Decoding is reduced strip by strip, so the size alone is no longer
+        // refused; the missing strips are what make it fail.
+        {"70000x70000 header", [](const QString &p) { Put(p, HugeTiff()); }, QStringLiteral("E076")},
         // Root reads every file, so an unreadable photo is made of what is
         // no file: a folder or a FIFO under the photo's name.  Neither is a
         // photo file, so the reach rules tell it as not found.

@@ -1,0 +1,124 @@
+#include "app/commands/CommandSet.h"
+
+#include "platform/CatalogueCaptions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+namespace moku {
+
+CommandSet::CommandSet(QWidget *window) : QObject(window), window_(window)
+{
+    for (const CommandRow &row : CommandRows()) {
+        QAction *a = nullptr;
+        if (row.submenu) {
+            auto *m = new QMenu(window);
+            m->setObjectName(QLatin1String(row.menuKey));
+            a = m->menuAction();
+        } else {
+            a = new QAction(window);
+            a->setObjectName(QLatin1String(row.menuKey ? row.menuKey : row.toolKey));
+            a->setCheckable(row.checkable);
+            if (row.shortcut != QKeySequence::UnknownKey)
+                a->setShortcut(row.shortcut);
+        }
+        actions_.push_back(a);
+    }
+}
+
+QMenu *CommandSet::Menu(Cmd id) const { return Action(id)->menu(); }
+
+void CommandSet::Bind(Cmd id, std::function<void()> run)
+{
+    connect(Action(id), &QAction::triggered, this, [run = std::move(run)] { run(); });
+}
+
+void CommandSet::BuildMenus(QMenuBar *bar)
+{
+    for (const CommandRow &row : CommandRows()) {
+        if (!row.menu)
+            continue;
+        QAction *a = Action(row.id);
+        if (qstrcmp(row.menu, "MMenu") == 0) {
+            bar->addAction(a);
+            continue;
+        }
+        QMenu *parent = window_->findChild<QMenu *>(QLatin1String(row.menu), Qt::FindDirectChildrenOnly);
+        if (row.separatorBefore)
+            parent->addSeparator();
+        parent->addAction(a);
+    }
+}
+
+QToolButton *CommandSet::AddTo(QToolBar *bar, Cmd id)
+{
+    QAction *a = Action(id);
+    bar->addAction(a);
+    auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a));
+    if (b)
+        b->setObjectName(QLatin1String(RowOf(id).toolKey));
+    return b;
+}
+
+QToolButton *CommandSet::MakeButton(Cmd id, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(RowOf(id).toolKey));
+    b->setAutoRaise(true);
+    b->setDefaultAction(Action(id));
+    return b;
+}
+
+void CommandSet::FillPopup(QMenu &menu, std::initializer_list<std::span<const Cmd>> parts) const
+{
+    for (std::span<const Cmd> part : parts)
+        for (Cmd id : part)
+            menu.addAction(Action(id));
+}
+
+void CommandSet::Enable(const CommandState &state)
+{
+    for (const CommandRow &row : CommandRows())
+        if (row.enabledBy)
+            Action(row.id)->setEnabled(state.*row.enabledBy);
+}
+
+void CommandSet::KeepOnlyClosing()
+{
+    for (Cmd id : {Cmd::EditMenu, Cmd::ToolsMenu, Cmd::HelpMenu})
+        Action(id)->setVisible(false);
+    QMenu *file = Menu(Cmd::FileMenu);
+    for (QAction *a : file->actions())
+        if (a != Action(Cmd::Quit))
+            file->removeAction(a);
+    for (const CommandRow &row : CommandRows())
+        if (row.id != Cmd::Quit && row.id != Cmd::FileMenu)
+            Action(row.id)->setEnabled(false);
+    Action(Cmd::Quit)->setText(QStringLiteral("閉じる(&X)"));
+}
+
+void CommandSet::ApplyTexts(const CaptionTable &table, const QString &section)
+{
+    for (const CommandRow &row : CommandRows()) {
+        if (!row.toolKey)
+            continue;
+        QAction *a = Action(row.id);
+        const QString key = QLatin1String(row.toolKey);
+        const QString caption = table.caption(section, key);
+        const Hint hint = table.hint(section, key);
+        if (row.menuKey) {
+            // The menu item keeps its own caption; the button shows its own.
+            a->setToolTip(hint.shortText);
+            if (a->statusTip().isEmpty())
+                a->setStatusTip(hint.longText);
+        }
+        const QString shown = row.menuKey ? caption : a->text();
+        a->setIconText(!shown.isEmpty() ? shown : !hint.shortText.isEmpty() ? hint.shortText : key);
+    }
+}
+
+} // namespace moku

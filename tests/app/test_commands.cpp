@@ -1,0 +1,148 @@
+#include "app/MainWindow.h"
+#include "app/commands/CommandSet.h"
+#include "app/StartArguments.h"
+#include "app/pages/TextToolBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSet>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace moku;
+
+namespace {
+
+// Own settings and data folders for each test.
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
+        qputenv("XDG_DOCUMENTS_DIR", home_.filePath("docs").toUtf8());
+        qputenv("MOKURANTA_NO_PRINTER", "");
+    }
+
+private:
+    QTemporaryDir home_;
+};
+
+} // namespace
+
+TEST_F(Commands, EveryComponentNameBelongsToOneRow)
+{
+    // Captions are looked up by these names: one spelled twice would give
+    // two commands the same texts.
+    QSet<QString> names;
+    for (const CommandRow &row : CommandRows())
+        for (const char *key : {row.menuKey, row.toolKey})
+            if (key) {
+                EXPECT_FALSE(names.contains(QLatin1String(key))) << key;
+                names.insert(QLatin1String(key));
+            }
+    EXPECT_TRUE(names.contains("SBtnCut"));
+}
+
+TEST_F(Commands, MenuItemAndButtonAreOneActionWithBothCaptions)
+{
+    TFrmMokuranta w;
+    w.autoAnswer = [](const QString &, int) { return int(QMessageBox::No); };
+    w.show();
+    QApplication::processEvents();
+    auto *cut = w.findChild<QAction *>(QStringLiteral("MMenu_Edit_Cut"));
+    auto *button = w.findChild<QToolButton *>(QStringLiteral("SBtnCut"));
+    ASSERT_TRUE(cut && button);
+    EXPECT_EQ(button->defaultAction(), cut);
+    EXPECT_EQ(cut->text(), QStringLiteral("切り取り(&K)"));
+    EXPECT_EQ(button->text(), QStringLiteral("切り取り"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("切り取り"));
+    EXPECT_EQ(cut->statusTip().trimmed(), QStringLiteral("選択しているツールを切り取ります"));
+    EXPECT_EQ(cut->shortcut(), QKeySequence(QKeySequence::Cut));
+
+    // An empty page: nothing to cut, select or edit; a dropped label is
+    // selected and current, so the edit and text commands come on together
+    // in the menu and on the bar.
+    EXPECT_FALSE(cut->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    QMimeData mime;
+    mime.setData("application/x-mokuranta-palette", QByteArray::number(static_cast<int>(DragSource::BBtnLabel)));
+    w.Surface()->listener.drop(&mime, QPoint(40, 40));
+    EXPECT_TRUE(cut->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(w.findChild<QAction *>(QStringLiteral("MMenu_Syoshiki_Settei"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QToolButton *>(QStringLiteral("SBtnLabelSet"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QToolButton *>(QStringLiteral("SBtnRotate90"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction *>(QStringLiteral("MMenu_File_PrintExif"))->isEnabled());
+
+    // The bar's button acts like the menu item.
+    button->click();
+    EXPECT_TRUE(w.Layout().DesignBase.Children().empty());
+    EXPECT_TRUE(w.findChild<QAction *>(QStringLiteral("MMenu_Edit_Paste"))->isEnabled());
+    EXPECT_FALSE(cut->isEnabled());
+    w.autoAnswer = [](const QString &, int) { return int(QMessageBox::No); };
+    w.close();
+}
+
+TEST_F(Commands, LineSpacingBoxSnapsToItsLimitsWithABeep)
+{
+    QWidget window;
+    CommandSet commands(&window);
+    TTextToolBar bar(commands, &window);
+    int beeps = 0;
+    int changes = 0;
+    bar.beep = [&] { ++beeps; };
+    bar.onChange = [&] { ++changes; };
+    TDesignBase base;
+    auto owned = std::make_unique<TLabelNW>();
+    owned->CtlNo = kLabel;
+    owned->Bounds = QRect(10, 10, 120, 20);
+    auto *label = static_cast<TLabelNW *>(base.AddChild(std::move(owned)));
+    auto *box = bar.findChild<QSpinBox *>(QStringLiteral("EdtGyoukan"));
+    ASSERT_TRUE(box);
+
+    const struct { const char *typed; int want; bool beep; } cases[] = {
+        {"0", 0, false}, {"20", 20, false}, {" 7 ", 7, false}, {"", 0, true},
+        {"21", 20, true}, {"-3", 0, true},  {"x", 0, true},
+    };
+    for (auto c : cases) {
+        label->Gyoukan = 5;
+        bar.ShowFor(ElementSet{label, {label}, {}});
+        ASSERT_EQ(box->value(), 5);
+        beeps = changes = 0;
+        box->findChild<QLineEdit *>()->setText(QString::fromUtf8(c.typed));
+        box->interpretText();
+        EXPECT_EQ(box->value(), c.want) << c.typed;
+        EXPECT_EQ(label->Gyoukan, c.want) << c.typed;
+        EXPECT_EQ(beeps, c.beep ? 1 : 0) << c.typed;
+        EXPECT_EQ(changes, 1) << c.typed;
+    }
+
+    // With no label current the box shows the default and a tool only beeps.
+    bar.ShowFor(ElementSet{});
+    EXPECT_EQ(box->value(), 0);
+    beeps = 0;
+    commands.Action(Cmd::Bold)->trigger();
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST(StartArguments, ALayoutOnlyFirstAndPhotosSortedByName)
+{
+    const struct { QStringList args; QString layout; QStringList photos; } cases[] = {
+        {{"a.cp2", "b.CP2", "z.jpg", "a.JPEG", "m.tif", "notes.txt"}, "a.cp2", {"a.JPEG", "m.tif", "z.jpg"}},
+        {{"z.jpg", "page.cp2"}, "", {"z.jpg"}},
+        {{}, "", {}},
+    };
+    for (const auto &c : cases) {
+        const StartFiles f = ReadStartArguments(c.args);
+        EXPECT_EQ(f.layout, c.layout) << c.args.join(' ').toStdString();
+        EXPECT_EQ(f.photos, c.photos) << c.args.join(' ').toStdString();
+    }
+}
