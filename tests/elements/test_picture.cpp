@@ -291,8 +291,10 @@ TEST(Picture, TurnsApplyToTheUprightPhotoExceptInOlderLayouts)
         QImage out(300, 400, QImage::Format_RGB32);
         out.fill(Qt::white);
         QPainter painter(&out);
-        QString code;
-        EXPECT_TRUE(DrawPrintCopy(painter, p, QRect(0, 0, 300, 400), 400, 96, &code)) << code.toStdString();
+        const IKHandle copy = LoadPrintCopy(PrintSourceOf(p, 400));
+        EXPECT_NE(copy, 0u) << IKGetErrorStatus();
+        EXPECT_TRUE(copy && DrawPrintCopy(painter, copy, QRect(0, 0, 300, 400), 96));
+        IKFreeMemory(copy);
         return out;
     };
     // Upright: the stored left half (red over blue) runs along the top.
