@@ -10,11 +10,9 @@ bash scripts/start-cups.sh
 bash scripts/build.sh
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
 
-# Any finding stops the program at once.  Leaks are reported too; the
-# suppressions name only libraries outside this project (see the file).
+# Any finding stops the program at once; leaks at exit fail the test too.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOKU_BUILD_FUZZ=ON
 cmake --build build-asan --parallel "$(nproc)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure --timeout 1200 -j "$(nproc)"
