@@ -12,15 +12,20 @@
 #include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
+#include "app/pages/GridPage.h"
 #include "app/pages/PhotoPage.h"
 #include "app/pages/TextToolBar.h"
 #include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmGetKinenbi.h"
 #include "app/dialogs/FrmSetCtlSize.h"
+#include "core/editing/HitTest.h"
 #include "browse/TFramSBoxImageList.h"
 #include "browse/TFrmFileGets2.h"
+#include "elements/grid/GridGeometry.h"
+#include "elements/grid/GridParts.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
+#include "output/PageLayout.h"
 #include "output/PagePicture.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -74,6 +79,7 @@ TFrmMokuranta::TFrmMokuranta(const QStringList &args)
     for (PropertyPage *page : Pages())
         page->onChange = [this] {
             DesignChanged();
+            RefreshPropertyPanel(); // a change on one page shows on the others
             surface_->update();
         };
     ApplyTexts();
@@ -173,6 +179,17 @@ void TFrmMokuranta::BuildPanels()
     photoPage_->showError = [this](const QString &text) { ShowError(text); };
     pages_->addWidget(photoPage_);
 
+    gridPage_ = new TGridPage(*commands_, screenDpi_, pages_);
+    gridPage_->showError = [this](const QString &text) { ShowError(text); };
+    gridPage_->build = [this] {
+        GridBuild b;
+        b.newName = [this] { return layout_->NewName(false); };
+        b.captionLabels = Settings::Env::CaptionLabel.Read();
+        b.designScale = designScale_;
+        return b;
+    };
+    pages_->addWidget(gridPage_);
+
     calendar_ = new TCalendarPanel(pages_);
     calendar_->setObjectName(QStringLiteral("PnlSetCalendar"));
     connect(calendar_, &TCalendarPanel::monthChanged, this,
@@ -258,11 +275,22 @@ void TFrmMokuranta::BuildPanels()
                     OpenLayout(f);
                 return;
             }
+        // A grid under the mouse takes every file (it skips what is no
+        // photo itself); elsewhere only photos become photo elements.
+        const bool onGrid = TGridPage::GridOf(ElementAt(layout_->DesignBase, p)) != nullptr;
         QStringList photos;
         for (const QString &f : files)
-            if (IsPhotoFile(f))
+            if (onGrid || IsPhotoFile(f))
                 photos << f;
-        PlacePhotos(photos, p);
+        if (!onGrid) {
+            PlacePhotos(photos, p);
+            return;
+        }
+        factory_.SetDroppedFiles(photos);
+        if (engine_->Drop(DragSource::Thumbnails, p))
+            DesignChanged();
+        ReportPlaceFailures(factory_.TakeFailures());
+        SelectionChanged();
     };
 }
 
@@ -270,7 +298,8 @@ void TFrmMokuranta::ApplyTexts()
 {
     captions_ = CaptionTable::Open();
     ApplyCaptions(this, captions_, {kMain, QStringLiteral("Main_Exif"), QStringLiteral("Main_Photo"),
-                                    QStringLiteral("Main_Photot"), QStringLiteral("Main_Calendar")});
+                                    QStringLiteral("Main_Photot"), QStringLiteral("Main_Calendar"),
+                                    QStringLiteral("Main_MlImage")});
     calendar_->ApplyTexts(captions_);
     commands_->ApplyTexts(captions_, kMain);
     // Tool buttons without a caption of their own show their hint.
@@ -333,20 +362,9 @@ void TFrmMokuranta::SetPaper(bool relayout)
 
 void TFrmMokuranta::RelayoutAll()
 {
-    const DesignMetrics m = engine_->Metrics();
-    FullRelayout(layout_->DesignBase, m);
     // Containers lay their parts out from their own millimetres; pictures
-    // redraw at the new size.
-    VisitElements(layout_->DesignBase, [&](TControl &el) {
-        if (auto *photo = dynamic_cast<TPhoto *>(&el))
-            LayoutPhoto(*photo, m);
-    });
-    VisitElements(layout_->DesignBase, [&](TControl &el) {
-        if (auto *pic = dynamic_cast<TImageWW *>(&el)) {
-            if (pic->hImage)
-                FitPicture(*pic, m);
-        }
-    });
+    // redraw at the new size, as every output does.
+    LayOutPage(layout_->DesignBase, engine_->Metrics());
     surface_->update();
 }
 
@@ -356,6 +374,7 @@ LayoutContext TFrmMokuranta::Context() const
     ctx.screenDpi = screenDpi_;
     ctx.design = engine_->Metrics();
     ctx.designSize = layout_->DesignBase.Bounds.size();
+    ctx.paper = layout_->Paper;
     ctx.programDir = ProgramFolder();
     ctx.defaultFontName = DefaultFontName();
     const PageBounds page = surface_->Page();
@@ -508,6 +527,25 @@ void TFrmMokuranta::ResetRulerMarkers() { area_->ResetRulerMarkers(); }
 
 bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 {
+    if (auto *grid = dynamic_cast<TMlImageWW *>(&el)) {
+        // The cells take the size the new outer size leaves them, within
+        // the page's room from the grid's corner.
+        const DesignMetrics m = engine_->Metrics();
+        GridSizing s;
+        s.minMiri = GridMinPictureMiri(screenDpi_);
+        s.ratioLock = Settings::MlImage::KomaLock.Read();
+        s.widthLeads = bounds.width() != grid->Bounds.width() || bounds.height() == grid->Bounds.height();
+        const QRect room(QPoint(0, 0), layout_->DesignBase.Bounds.size());
+        s.maxOuterMiri = QSizeF(PxToMm(std::max(1, room.right() + 1 - bounds.left()), m.zoomDpi),
+                                PxToMm(std::max(1, room.bottom() + 1 - bounds.top()), m.zoomDpi));
+        SizeGridToOuter(*grid, QSizeF(PxToMm(bounds.width(), m.zoomDpi), PxToMm(bounds.height(), m.zoomDpi)), s);
+        grid->Bounds.moveTopLeft(bounds.topLeft());
+        StoreMillimetres(*grid, m);
+        if (!LayoutGrid(*grid, m))
+            ShowError(Message(QStringLiteral("E051")));
+        RefreshPropertyPanel();
+        return true;
+    }
     auto *photo = dynamic_cast<TPhoto *>(&el);
     if (!photo)
         return false;
@@ -536,6 +574,8 @@ void TFrmMokuranta::ElementsPasted(const std::vector<TControl *> &elements)
             LayoutPhoto(*photo, m);
             if (TImageWW *pic = PhotoPicture(*photo))
                 FitPicture(*pic, m);
+        } else if (auto *grid = dynamic_cast<TMlImageWW *>(el)) {
+            LayoutGrid(*grid, m);
         }
     DesignChanged();
 }
@@ -556,15 +596,17 @@ void TFrmMokuranta::RefreshPropertyPanel()
     auto *cal = dynamic_cast<TImageNW *>(cur);
     if (TPhotoPage::PhotoOf(cur))
         pages_->setCurrentWidget(photoPage_);
+    else if (TGridPage::GridOf(cur))
+        pages_->setCurrentWidget(gridPage_);
     else if (cal && cal->CBoxType == 0)
         pages_->setCurrentWidget(calendar_);
     else if (cur)
         pages_->setCurrentIndex(0);
 }
 
-std::array<PropertyPage *, 5> TFrmMokuranta::Pages() const
+std::array<PropertyPage *, 6> TFrmMokuranta::Pages() const
 {
-    return {textTools_, elementTools_, photoPage_, calendar_, exifPanel_};
+    return {textTools_, elementTools_, photoPage_, gridPage_, calendar_, exifPanel_};
 }
 
 void TFrmMokuranta::ElementsDeleting(const QStringList &)
@@ -643,6 +685,7 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
         return false;
     }
     // The page read replaces the current one only now, whole.
+    const LayoutDamage damage = read->Damage;
     ElementsDeleting({});
     AdoptLayout(*layout_, std::move(*read));
     layout_->FileName = path;
@@ -654,8 +697,10 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     SetPaper(true);
     AfterLayoutRead();
     Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
-    layout_->Changed = false;
+    layout_->Changed = damage.Any(); // saving then writes a sound file
     SelectionChanged();
+    if (damage.Any())
+        ShowError(DamageMessage(damage));
     return true;
 }
 
@@ -704,6 +749,16 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
                     [this](bool photo) { return layout_->NewName(photo); }};
     std::vector<PaletteFactory::Failure> failures;
     TControl *last = factory_.PlacePhotos(files, ctx, &failures);
+    ReportPlaceFailures(failures);
+    if (last) {
+        engine_->SelectOnly(last);
+        DesignChanged();
+    }
+    SelectionChanged();
+}
+
+void TFrmMokuranta::ReportPlaceFailures(const std::vector<PlaceFileFailure> &failures)
+{
     for (const auto &f : failures) {
         QApplication::beep();
         if (f.result == kPlaceScaleFailed)
@@ -711,11 +766,6 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
         else
             ShowError(ForDisplay(UnreadablePictureMessage(f.path, f.why.leadCode == kIKLeadCodeNoHeadline)));
     }
-    if (last) {
-        engine_->SelectOnly(last);
-        DesignChanged();
-    }
-    SelectionChanged();
 }
 
 void TFrmMokuranta::CmdNew()

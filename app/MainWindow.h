@@ -31,6 +31,7 @@ class TCalendarPanel;
 class TElementToolBar;
 class TExifPanel;
 class TPhotoPage;
+class TGridPage;
 class TTextToolBar;
 
 class TFrmMokuranta : public QMainWindow, private EditingHost {
@@ -50,6 +51,7 @@ public:
     bool SaveLayout(const QString &path, bool saveAs);
     void NewLayout();
     // Photos placed as if dropped on the page at a design-base point.
+    void ReportPlaceFailures(const std::vector<PlaceFileFailure> &failures);
     void PlacePhotos(const QStringList &files, QPoint designPx);
     // Lays the page out for the current printer (relayout: place every
     // element from its millimetres again).
@@ -109,7 +111,7 @@ private:
     void CmdHelp();
     void CmdAbout();
 
-    std::array<PropertyPage *, 5> Pages() const;
+    std::array<PropertyPage *, 6> Pages() const;
     void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
 
     std::unique_ptr<TLayout> layout_;
@@ -136,6 +138,7 @@ private:
     TTextToolBar *textTools_ = nullptr;
     TElementToolBar *elementTools_ = nullptr;
     TPhotoPage *photoPage_ = nullptr;
+    TGridPage *gridPage_ = nullptr;
     TCalendarPanel *calendar_ = nullptr;
     TExifPanel *exifPanel_ = nullptr;
 };

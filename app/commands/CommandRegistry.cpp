@@ -2,6 +2,7 @@
 
 #include "core/editing/EditingEngine.h"
 #include "elements/picture/PictureExif.h"
+#include "elements/picture/PictureSwap.h"
 
 
 namespace moku {
@@ -53,6 +54,7 @@ constexpr CommandRow kRows[] = {
 
     {Cmd::ToolsMenu, "MMenu_Syoshiki", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::picture, false, false},
+    {Cmd::Swap, "MMenu_Syoshiki_ImageSwap", "SBtnImageSwap", "MMenu_Syoshiki", false, kNone, &S::swap, false, false},
     {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, nullptr, false, true},
     {Cmd::Rotate90, "MMenu_Syoshiki_Image_Rotate_Rotate90", "SBtnRotate90", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
     {Cmd::Rotate180, "MMenu_Syoshiki_Image_Rotate_Rotate180", "SBtnRotate180", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
@@ -63,6 +65,10 @@ constexpr CommandRow kRows[] = {
     {Cmd::WritingMenu, "MMenu_Syoshiki_TY", nullptr, "MMenu_Syoshiki", false, kNone, nullptr, false, true},
     {Cmd::WriteYoko, "MMenu_Syoshiki_TY_Yoko", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
     {Cmd::WriteTate, "MMenu_Syoshiki_TY_Tate", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
+    // The grid page shows these as its own buttons with the page's captions.
+    {Cmd::MergeCells, "MMenu_Syoshiki_KomaRenketu", nullptr, "MMenu_Syoshiki", true, kNone, &S::grid, false, false},
+    {Cmd::MergeCellsGutters, "MMenu_Syoshiki_KomaRenketu2", nullptr, "MMenu_Syoshiki", false, kNone, &S::grid, false, false},
+    {Cmd::UnmergeCells, "MMenu_Syoshiki_KomaKaijyo", nullptr, "MMenu_Syoshiki", false, kNone, &S::grid, false, false},
     {Cmd::PanelColor, "MMenu_Syoshiki_PanelColor", "SBtnPanelColor", "MMenu_Syoshiki", true, kNone, nullptr, false, false},
     {Cmd::LineSettings, "MMenu_Syoshiki_LineColor", nullptr, "MMenu_Syoshiki", false, kNone, &S::line, false, false},
 
@@ -134,6 +140,8 @@ CommandState CommandStateOf(const EditingEngine &engine)
     s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
     const TImageWW *pic = PictureOf(cur);
     s.exif = pic && !PictureExifRows(*pic).empty();
+    s.swap = SwapPair(engine.Selection()).has_value();
+    s.grid = cur && InMlImageRange(cur->CtlNo);
     return s;
 }
 

@@ -24,6 +24,8 @@ struct CommandState : MenuState {
     bool picture = false; // a picture, a photo or a part of a photo
     bool line = false;    // a line
     bool exif = false;    // it shows a photo's shooting information
+    bool swap = false;    // the selection comes down to two swappable photos
+    bool grid = false;    // a multi-image grid or one of its parts
 };
 
 CommandState CommandStateOf(const EditingEngine &engine);
@@ -36,8 +38,9 @@ enum class Cmd {
     AlignRLMenu, AlignLeft, AlignCenterH, AlignRight, ArrangeH, PaperCenterH, PaperCenterH2, EvenH,
     AlignJGMenu, AlignUp, AlignCenterV, AlignDown, ArrangeV, PaperCenterV, PaperCenterV2, EvenV,
     Size, PageColor, Delete,
-    ToolsMenu, ClearPicture, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY,
-    EditText, WritingMenu, WriteYoko, WriteTate, PanelColor, LineSettings,
+    ToolsMenu, ClearPicture, Swap, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY,
+    EditText, WritingMenu, WriteYoko, WriteTate, MergeCells, MergeCellsGutters, UnmergeCells, PanelColor,
+    LineSettings,
     HelpMenu, Help, About,
     // tool buttons only
     Deselect, Bold, Italic, UnderLine, FontColor, ULineColor, BackColor, Transparent,
