@@ -32,6 +32,8 @@ public:
     void SetPaperColor(int color) { paperColor_ = color; update(); }
     void SetCalendarMonth(int year, int month, const QSet<QString> &kinenbi);
     void SetNoPrinter(bool on) { noPrinter_ = on; update(); }
+    // Hints over the paper's margin and over the printable area.
+    void SetPaperHints(const QString &margin, const QString &printArea);
 
     const PageBounds &Page() const { return page_; }
     int ZoomDpi() const;
@@ -63,6 +65,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    void ShowFeedback(QPoint widgetPt);
     QPoint DesignOrigin() const { return page_.paper.topLeft() + page_.designBase.topLeft(); }
 
     TLayout *layout_ = nullptr;
@@ -74,6 +77,11 @@ private:
     QSet<QString> kinenbi_;
     const EditingEngine *engine_ = nullptr;
     bool noPrinter_ = false;
+    QString marginHint_, areaHint_;
 };
+
+// The pointer over the page: a resize arrow over grip 1..8 (clockwise from
+// the top-right corner), a hand over an element, else the arrow.
+Qt::CursorShape DesignCursor(int grip, bool overElement);
 
 } // namespace moku

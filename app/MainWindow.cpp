@@ -1,8 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutBox.h"
 #include "app/calendar/CalendarPanel.h"
 #include "app/Palette.h"
 #include "app/PageArea.h"
+#include "app/PagePictures.h"
+#include "app/PaperHints.h"
 #include "app/PrintCommands.h"
 #include "app/SidePanels.h"
 #include "app/StartArguments.h"
@@ -22,6 +25,7 @@
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
 #include "output/PagePicture.h"
+#include "platform/Fonts.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -31,6 +35,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,17 +70,26 @@ TFrmMokuranta::TFrmMokuranta(const QStringList &args)
     if (screenDpi_ <= 0)
         screenDpi_ = 96;
     engine_ = std::make_unique<EditingEngine>(*layout_, factory_, static_cast<EditingHost &>(*this));
+    pictures_ = new TPagePictures(*layout_, [this] { return engine_->Metrics(); }, this);
+    pictures_->changed = [this] {
+        surface_->update();
+        MenuSet();
+    };
 
     commands_ = new CommandSet(this);
     BindCommands();
     commands_->BuildMenus(menuBar());
     BuildToolBars();
     BuildPanels();
-    for (PropertyPage *page : Pages())
+    for (PropertyPage *page : Pages()) {
+        // Every page shows what the change did, whichever page made it.
         page->onChange = [this] {
             DesignChanged();
+            RefreshPropertyPanel();
             surface_->update();
         };
+        page->needPicture = [this](TImageWW &pic) { return pictures_->Ensure(pic); };
+    }
     ApplyTexts();
     InstallDataErrorBoxes();
     RefreshPropertyPanel();
@@ -126,11 +140,13 @@ void TFrmMokuranta::BindCommands()
     commands_->Bind(Cmd::Size, [this] { CmdSize(); });
     commands_->Bind(Cmd::PageColor, [this] { CmdPageColor(); });
     commands_->Bind(Cmd::Help, [this] { CmdHelp(); });
-    commands_->Bind(Cmd::About, [this] { CmdAbout(); });
+    commands_->Bind(Cmd::YouTube, [this] { QDesktopServices::openUrl(VideoPageUrl(captions_)); });
+    commands_->Bind(Cmd::About, [this] { ShowAboutBox(this); });
 }
 
 void TFrmMokuranta::BuildToolBars()
 {
+    setIconSize(QSize(20, 20)); // three bars of buttons fit 1000 pixels
     auto *top = addToolBar(QStringLiteral("PnlTop"));
     top->setObjectName(QStringLiteral("PnlTop"));
     top->setMovable(false);
@@ -146,7 +162,7 @@ void TFrmMokuranta::BuildToolBars()
     }
     AddPalette(top);
     top->addSeparator();
-    commands_->AddTo(top, Cmd::Quit);
+    commands_->AddTo(top, Cmd::Quit)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     addToolBarBreak();
     textTools_ = new TTextToolBar(*commands_, this);
@@ -273,11 +289,33 @@ void TFrmMokuranta::ApplyTexts()
                                     QStringLiteral("Main_Photot"), QStringLiteral("Main_Calendar")});
     calendar_->ApplyTexts(captions_);
     commands_->ApplyTexts(captions_, kMain);
-    // Tool buttons without a caption of their own show their hint.
+    // A button with neither icon nor caption shows its hint.
     for (QToolButton *b : findChildren<QToolButton *>())
-        if (b->text().isEmpty())
-            b->setText(b->toolTip().isEmpty() ? b->objectName() : b->toolTip());
+        if (b->text().isEmpty() && b->icon().isNull())
+            b->setText(b->toolTip());
+    ApplyWindowFont();
     UpdateTitle();
+    UpdatePaperHints();
+}
+
+void TFrmMokuranta::ApplyWindowFont()
+{
+    // The catalogue names the window's face (a Windows face is replaced by
+    // its Linux counterpart) and its size in points.
+    const MainWindowTexts t = captions_.mainWindowTexts();
+    QFont f = font();
+    const QStringList families = FontFamiliesFor(t.fontName);
+    if (!families.isEmpty())
+        f.setFamilies(families);
+    if (t.fontSize > 0)
+        f.setPointSize(t.fontSize);
+    setFont(f);
+}
+
+void TFrmMokuranta::UpdatePaperHints()
+{
+    const PaperHints hints = BuildPaperHints(layout_->Paper, captions_);
+    surface_->SetPaperHints(hints.margin, hints.printArea);
 }
 
 // ---- printer and page -----------------------------------------------------------
@@ -326,28 +364,10 @@ void TFrmMokuranta::SetPaper(bool relayout)
     engine_->SetMetrics(DesignMetrics{ZoomDpi(screenDpi_, designScale_), b.designBase.topLeft()});
     ApplyOrientation(layout_->DesignBase, layout_->Paper.Orientation);
     if (relayout)
-        RelayoutAll();
+        pictures_->RelayoutAll();
     area_->UpdateRulers(designScale_);
     RefreshPropertyPanel(); // the pages work in the new metrics
-}
-
-void TFrmMokuranta::RelayoutAll()
-{
-    const DesignMetrics m = engine_->Metrics();
-    FullRelayout(layout_->DesignBase, m);
-    // Containers lay their parts out from their own millimetres; pictures
-    // redraw at the new size.
-    VisitElements(layout_->DesignBase, [&](TControl &el) {
-        if (auto *photo = dynamic_cast<TPhoto *>(&el))
-            LayoutPhoto(*photo, m);
-    });
-    VisitElements(layout_->DesignBase, [&](TControl &el) {
-        if (auto *pic = dynamic_cast<TImageWW *>(&el)) {
-            if (pic->hImage)
-                FitPicture(*pic, m);
-        }
-    });
-    surface_->update();
+    UpdatePaperHints();
 }
 
 LayoutContext TFrmMokuranta::Context() const
@@ -511,20 +531,7 @@ bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
     auto *photo = dynamic_cast<TPhoto *>(&el);
     if (!photo)
         return false;
-    // A photo refits its frame to the new outer size.
-    const DesignMetrics m = engine_->Metrics();
-    TImageWW *pic = PhotoPicture(*photo);
-    const bool hasPicture = pic && pic->hImage;
-    const double aspect = hasPicture ? PictureAspect(*pic) : 0;
-    const bool easy = photoPage_->EasyTrimming();
-    const bool portrait = PhotoFramePortrait(*photo, hasPicture, aspect, easy);
-    FitPhotoFrameToOuter(*photo, PxToMm(portrait ? bounds.height() : bounds.width(), m.zoomDpi), m.zoomDpi,
-                         hasPicture, aspect, easy);
-    photo->Bounds.moveTopLeft(bounds.topLeft());
-    StoreMillimetres(*photo, m);
-    LayoutPhoto(*photo, m);
-    if (pic)
-        FitPicture(*pic, m);
+    photoPage_->ResizeTo(*photo, bounds, engine_->Metrics());
     return true;
 }
 
@@ -577,14 +584,18 @@ void TFrmMokuranta::PagePopupMenu(QPoint designPx) { Popup({PagePopupCommands()}
 
 void TFrmMokuranta::ElementPopupMenu(TControl &hit, QPoint designPx)
 {
+    // The element's own menu: its kind's commands around the edit commands.
     const std::span<const Cmd> none;
+    const bool picture = ShowsPicture(&hit) || hit.CtlNo == kMlImage || hit.CtlNo == kContact;
     Popup({dynamic_cast<TLabelNW *>(&hit) ? LabelPopupCommands() : none, ElementPopupCommands(),
-           ShowsPicture(&hit) ? PicturePopupCommands() : none},
+           picture ? PicturePopupCommands() : none, dynamic_cast<TLineNW *>(&hit) ? LinePopupCommands() : none,
+           IsPanelKind(hit.CtlNo) ? PanelPopupCommands() : none},
           designPx);
 }
 
 void TFrmMokuranta::Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx)
 {
+    MenuSet(); // the context menu follows the same rules as the menu bar
     QMenu menu(this);
     commands_->FillPopup(menu, parts);
     menu.exec(surface_->mapToGlobal(surface_->FromDesign(designPx)));
@@ -652,29 +663,12 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
         layout_->Paper.Borderless = paper->Borderless;
     engine_->ResetForNewLayout();
     SetPaper(true);
-    AfterLayoutRead();
+    pictures_->AfterLayoutRead();
+    surface_->update();
     Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
     layout_->Changed = false;
     SelectionChanged();
     return true;
-}
-
-void TFrmMokuranta::AfterLayoutRead()
-{
-    // Pictures show their stored previews; one without a preview reads its
-    // file again.
-    const int workingSize = Settings::Env::ThumbFileSize.Read();
-    const DesignMetrics m = engine_->Metrics();
-    VisitElements(layout_->DesignBase, [&](TControl &el) {
-        auto *pic = dynamic_cast<TImageWW *>(&el);
-        if (!pic || !pic->DisplayImage.isNull())
-            return;
-        if (!pic->DisplayJpeg.isEmpty())
-            pic->DisplayImage.loadFromData(pic->DisplayJpeg, "JPEG");
-        else if (EnsureWorkingCopy(*pic, workingSize))
-            FitPicture(*pic, m);
-    });
-    surface_->update();
 }
 
 bool TFrmMokuranta::SaveLayout(const QString &path, bool saveAs)
@@ -716,6 +710,14 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
         DesignChanged();
     }
     SelectionChanged();
+}
+
+void TFrmMokuranta::OpenFromShell(const QStringList &files)
+{
+    const StartFiles start = ReadStartArguments(files);
+    if (!start.layout.isEmpty() && ConfirmDiscard(QStringLiteral("E093")))
+        OpenLayout(start.layout);
+    PlacePhotos(start.photos, QPoint(310, 150));
 }
 
 void TFrmMokuranta::CmdNew()
@@ -785,9 +787,5 @@ void TFrmMokuranta::CmdSize()
 
 void TFrmMokuranta::CmdHelp() { OpenHelpFile(); }
 
-void TFrmMokuranta::CmdAbout()
-{
-    QMessageBox::about(this, QStringLiteral("Mokuranta"), QStringLiteral("Mokuranta\nVer 5.20"));
-}
 
 } // namespace moku

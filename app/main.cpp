@@ -1,16 +1,22 @@
+#include "app/Artwork.h"
+#include "app/Icons.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "app/captions/CaptionApplier.h"
 #include "cli/Cli.h"
 #include "exif/ExifDataFiles.h"
 #include "platform/CatalogueFiles.h"
 #include "platform/DataFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QThread>
-#include <QDir>
+#include <QTranslator>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -18,16 +24,15 @@
 
 namespace {
 
-// The splash: version for one second while the window is made.
+// The splash: our picture with the version for one second while the
+// window is made.
 void ShowSplash()
 {
     QLabel splash;
     splash.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     splash.setObjectName(QStringLiteral("FrmOpenning"));
     splash.setFixedSize(559, 362);
-    splash.setAlignment(Qt::AlignCenter);
-    splash.setStyleSheet(QStringLiteral("background:#20324a;color:white;font-size:28px;"));
-    splash.setText(QStringLiteral("Mokuranta\n\nVer 5.20"));
+    splash.setPixmap(QPixmap::fromImage(moku::ProgramArtwork(splash.size(), true)));
     if (QScreen *s = QGuiApplication::primaryScreen())
         splash.move(s->geometry().center() - QPoint(559 / 2, 362 / 2));
     splash.show();
@@ -50,6 +55,16 @@ void EnsureRuntimeDir()
     }
 }
 
+// The program speaks Japanese whatever the desktop's language: Qt's own
+// dialogs and buttons too.
+void UseJapanese(QApplication &app, QTranslator &qt)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    if (qt.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qt);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,21 +85,30 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mokuranta"));
+    QApplication::setApplicationVersion(QLatin1String(moku::kProgramVersion));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mokuranta"));
+    QTranslator qtTexts;
+    UseJapanese(app, qtTexts);
+    moku::UseProgramIcons();
 
     // A second start hands its files to the running window and ends.
     moku::SingleInstance instance(QStringLiteral("Mokuranta"));
     if (instance.ForwardToRunning(args))
         return 0;
 
+    // From here on a failing data file is shown, not only logged.
+    moku::InstallDataErrorBoxes();
     // Shift+Ctrl held at start rebuilds the text catalogue from its defaults.
     const bool rebuild = (QGuiApplication::queryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) ==
                          (Qt::ShiftModifier | Qt::ControlModifier);
     if (qEnvironmentVariableIsEmpty("MOKURANTA_NO_SPLASH"))
         ShowSplash();
-    // The catalogue, then the EXIF title files, through the same scheme.
-    const moku::DataFile ext01(QStringLiteral("EXT01"), moku::DefaultExt01Text);
-    const moku::DataFile exk01(QStringLiteral("EXK01"), moku::DefaultExk01Text);
-    if (moku::StartCatalogue(rebuild, {ext01, exk01})) {
+    // The catalogue, then the EXIF title files, through the same scheme;
+    // their working copies go when the window has gone.
+    const moku::CatalogueSession catalogue(rebuild, {moku::DataFile(QStringLiteral("EXT01"), moku::DefaultExt01Text),
+                                                     moku::DataFile(QStringLiteral("EXK01"), moku::DefaultExk01Text)});
+    const moku::DataFile &ext01 = catalogue.Extra()[0], &exk01 = catalogue.Extra()[1];
+    if (catalogue.Started()) {
         auto files = std::make_shared<moku::ExifDataFiles>();
         auto t = ext01.load();
         auto k = exk01.load();
@@ -100,17 +124,8 @@ int main(int argc, char *argv[])
         window.showNormal();
         window.raise();
         window.activateWindow();
-        QStringList photos;
-        for (const QString &f : files)
-            if (f.endsWith(QStringLiteral(".cp2"), Qt::CaseInsensitive))
-                window.OpenLayout(f);
-            else
-                photos << f;
-        photos.sort();
-        window.PlacePhotos(photos, QPoint(310, 150));
+        window.OpenFromShell(files);
     });
     window.show();
-    const int rc = app.exec();
-    moku::CaptionHintDelete();
-    return rc;
+    return app.exec();
 }

@@ -53,21 +53,22 @@ constexpr CommandRow kRows[] = {
 
     {Cmd::ToolsMenu, "MMenu_Syoshiki", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::picture, false, false},
-    {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, nullptr, false, true},
-    {Cmd::Rotate90, "MMenu_Syoshiki_Image_Rotate_Rotate90", "SBtnRotate90", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
-    {Cmd::Rotate180, "MMenu_Syoshiki_Image_Rotate_Rotate180", "SBtnRotate180", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
-    {Cmd::Rotate270, "MMenu_Syoshiki_Image_Rotate_Rotate270", "SBtnRotate270", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
-    {Cmd::TurnX, "MMenu_Syoshiki_Image_Rotate_TurnX", "SBtnTurnX", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
-    {Cmd::TurnY, "MMenu_Syoshiki_Image_Rotate_TurnY", "SBtnTurnY", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
+    {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, &S::rotate, false, true},
+    {Cmd::Rotate90, "MMenu_Syoshiki_Image_Rotate_Rotate90", "SBtnRotate90", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
+    {Cmd::Rotate180, "MMenu_Syoshiki_Image_Rotate_Rotate180", "SBtnRotate180", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
+    {Cmd::Rotate270, "MMenu_Syoshiki_Image_Rotate_Rotate270", "SBtnRotate270", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
+    {Cmd::TurnX, "MMenu_Syoshiki_Image_Rotate_TurnX", "SBtnTurnX", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
+    {Cmd::TurnY, "MMenu_Syoshiki_Image_Rotate_TurnY", "SBtnTurnY", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
     {Cmd::EditText, "MMenu_Syoshiki_Settei", "SBtnLabelSet", "MMenu_Syoshiki", true, kNone, &S::label, false, false},
-    {Cmd::WritingMenu, "MMenu_Syoshiki_TY", nullptr, "MMenu_Syoshiki", false, kNone, nullptr, false, true},
+    {Cmd::WritingMenu, "MMenu_Syoshiki_TY", nullptr, "MMenu_Syoshiki", false, kNone, &S::label, false, true},
     {Cmd::WriteYoko, "MMenu_Syoshiki_TY_Yoko", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
     {Cmd::WriteTate, "MMenu_Syoshiki_TY_Tate", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
-    {Cmd::PanelColor, "MMenu_Syoshiki_PanelColor", "SBtnPanelColor", "MMenu_Syoshiki", true, kNone, nullptr, false, false},
+    {Cmd::PanelColor, "MMenu_Syoshiki_PanelColor", "SBtnPanelColor", "MMenu_Syoshiki", true, kNone, &S::panel, false, false},
     {Cmd::LineSettings, "MMenu_Syoshiki_LineColor", nullptr, "MMenu_Syoshiki", false, kNone, &S::line, false, false},
 
     {Cmd::HelpMenu, "MMenu_Help", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::Help, "MMenu_Help_Help", nullptr, "MMenu_Help", false, kNone, nullptr, false, false},
+    {Cmd::YouTube, "MMenu_Help_Youtube", nullptr, "MMenu_Help", false, kNone, nullptr, false, false},
     {Cmd::About, "MMenu_Help_About", nullptr, "MMenu_Help", true, kNone, nullptr, false, false},
 
     {Cmd::Deselect, nullptr, "SBtnUnSelect", nullptr, false, kNone, &S::deselect, false, false},
@@ -84,8 +85,8 @@ constexpr CommandRow kRows[] = {
     {Cmd::TlTop, nullptr, "SBtnTlTop", nullptr, false, kNone, nullptr, false, false},
     {Cmd::TlCenter, nullptr, "SBtntlCenter", nullptr, false, kNone, nullptr, false, false},
     {Cmd::TlBottom, nullptr, "SBtntlBottom", nullptr, false, kNone, nullptr, false, false},
-    {Cmd::Vertical, nullptr, "SBtnTateYoko_Tate", nullptr, false, kNone, nullptr, true, false},
-    {Cmd::LineColor, nullptr, "SBtnLineColor", nullptr, false, kNone, nullptr, false, false},
+    {Cmd::Vertical, nullptr, "SBtnTateYoko_Tate", nullptr, false, kNone, &S::label, true, false},
+    {Cmd::LineColor, nullptr, "SBtnLineColor", nullptr, false, kNone, &S::line, false, false},
     {Cmd::ModeBody, nullptr, "SBtnMlImageSelect", nullptr, false, kNone, nullptr, true, false},
     {Cmd::ModeCell, nullptr, "SBtnMlImage_Shift", nullptr, false, kNone, nullptr, true, false},
     {Cmd::ModePart, nullptr, "SBtnMlImage_Alt", nullptr, false, kNone, nullptr, true, false},
@@ -103,10 +104,14 @@ constexpr bool InEnumOrder()
 }
 static_assert(InEnumOrder(), "command rows must follow the order of Cmd");
 
-constexpr Cmd kPagePopup[] = {Cmd::Paste, Cmd::SelectAll, Cmd::PageColor};
+// The page's menu: the Tools and Edit commands and the paper colour.
+constexpr Cmd kPagePopup[] = {Cmd::Paste,     Cmd::SelectAll,  Cmd::Deselect, Cmd::AlignRLMenu,
+                              Cmd::AlignJGMenu, Cmd::Size,      Cmd::PageColor};
 constexpr Cmd kElementPopup[] = {Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::Front, Cmd::Back, Cmd::Delete};
-constexpr Cmd kLabelPopup[] = {Cmd::EditText};
-constexpr Cmd kPicturePopup[] = {Cmd::Rotate90, Cmd::Rotate270, Cmd::ClearPicture};
+constexpr Cmd kLabelPopup[] = {Cmd::EditText, Cmd::WritingMenu};
+constexpr Cmd kPicturePopup[] = {Cmd::RotateMenu, Cmd::ClearPicture};
+constexpr Cmd kLinePopup[] = {Cmd::LineSettings};
+constexpr Cmd kPanelPopup[] = {Cmd::PanelColor};
 
 } // namespace
 
@@ -118,6 +123,8 @@ std::span<const Cmd> PagePopupCommands() { return kPagePopup; }
 std::span<const Cmd> ElementPopupCommands() { return kElementPopup; }
 std::span<const Cmd> LabelPopupCommands() { return kLabelPopup; }
 std::span<const Cmd> PicturePopupCommands() { return kPicturePopup; }
+std::span<const Cmd> LinePopupCommands() { return kLinePopup; }
+std::span<const Cmd> PanelPopupCommands() { return kPanelPopup; }
 
 bool ShowsPicture(const TControl *el)
 {
@@ -129,9 +136,20 @@ CommandState CommandStateOf(const EditingEngine &engine)
     CommandState s;
     static_cast<MenuState &>(s) = engine.ComputeMenuState();
     TControl *cur = engine.Current();
+    const int kind = cur ? cur->CtlNo : 0;
     s.label = dynamic_cast<TLabelNW *>(cur) != nullptr;
-    s.picture = ShowsPicture(cur);
     s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
+    s.panel = cur && IsPanelKind(kind);
+    s.grid = kind == kMlImage;
+    s.contactSheet = kind == kContact;
+    s.aspect = kind == kContact || kind == kContactKoma;
+    // A picture inside a grid cell or a contact frame turns only while it
+    // holds one; a picture or photo of its own always.
+    const TImageWW *held = PictureOf(cur);
+    const bool holds = held && (held->hImage || !held->FileName.isEmpty());
+    const bool inCell = kind == kInMlOffset + kPicture || kind == kInContactOffset + kPicture;
+    s.rotate = ShowsPicture(cur) && (!inCell || holds);
+    s.picture = ShowsPicture(cur) || kind == kMlImage || kind == kContact;
     const TImageWW *pic = PictureOf(cur);
     s.exif = pic && !PictureExifRows(*pic).empty();
     return s;

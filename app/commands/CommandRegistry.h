@@ -20,10 +20,15 @@ class EditingEngine;
 // What enables the commands: the editing engine's menu state plus what the
 // current element is.
 struct CommandState : MenuState {
-    bool label = false;   // a text label
-    bool picture = false; // a picture, a photo or a part of a photo
-    bool line = false;    // a line
-    bool exif = false;    // it shows a photo's shooting information
+    bool label = false;        // a text label: text edit, writing direction
+    bool picture = false;      // a picture can be cleared from it
+    bool rotate = false;       // its picture can be turned and mirrored
+    bool line = false;         // a line
+    bool panel = false;        // a panel: panel colour
+    bool grid = false;         // a multi-image element: join and split cells
+    bool contactSheet = false; // a contact sheet: frame renumbering
+    bool aspect = false;       // a contact sheet or frame: aspect ratio
+    bool exif = false;         // it shows a photo's shooting information
 };
 
 CommandState CommandStateOf(const EditingEngine &engine);
@@ -38,7 +43,7 @@ enum class Cmd {
     Size, PageColor, Delete,
     ToolsMenu, ClearPicture, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY,
     EditText, WritingMenu, WriteYoko, WriteTate, PanelColor, LineSettings,
-    HelpMenu, Help, About,
+    HelpMenu, Help, YouTube, About,
     // tool buttons only
     Deselect, Bold, Italic, UnderLine, FontColor, ULineColor, BackColor, Transparent,
     AlLeft, AlCenter, AlRight, TlTop, TlCenter, TlBottom, Vertical,
@@ -65,5 +70,7 @@ std::span<const Cmd> PagePopupCommands();
 std::span<const Cmd> ElementPopupCommands();
 std::span<const Cmd> LabelPopupCommands();   // before the element's
 std::span<const Cmd> PicturePopupCommands(); // after the element's
+std::span<const Cmd> LinePopupCommands();    // after the element's
+std::span<const Cmd> PanelPopupCommands();   // after the element's
 
 } // namespace moku

@@ -91,7 +91,7 @@ void TElementToolBar::Rotate(int angle, bool lr, bool tb)
         TPhoto *photo = dynamic_cast<TPhoto *>(el);
         if (photo)
             pic = PhotoPicture(*photo);
-        if (!pic || !pic->hImage)
+        if (!pic || !HasWorkingCopy(*pic))
             continue;
         int status = 0;
         if (!RotatePicture(*pic, angle, lr, tb, m, &status)) {
