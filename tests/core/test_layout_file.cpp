@@ -5,6 +5,8 @@
 #include "platform/Cp932.h"
 #include "platform/Scramble.h"
 
+#include "common/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <sys/resource.h>
 
 using namespace moku;
+using moku::test::FileSizeLimit;
 
 namespace {
 
@@ -505,31 +508,6 @@ TEST(LayoutFile, DamagedFilesFailCleanly)
     }
 }
 
-namespace {
-
-// Writes beyond the given size fail with EFBIG while this lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = old_;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
-} // namespace
 
 TEST(LayoutFile, SavingKeepsThePreviousFileUntilTheNewOneIsSafe)
 {

@@ -1,5 +1,7 @@
 #include "platform/SafeFile.h"
 
+#include "common/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,15 +24,10 @@ TEST(SafeFile, AWriteThatDoesNotFitLeavesTheOldFileAndNoLeftovers)
     ASSERT_TRUE(WriteFileAtomically(path, QByteArray(200, 'b'))); // replaces
     EXPECT_EQ(ReadWholeFile(path).value(), QByteArray(200, 'b'));
 
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool wrote = WriteFileAtomically(path, QByteArray(5000, 'c'));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
+    const bool wrote = [&] {
+        const test::FileSizeLimit full(1000);
+        return WriteFileAtomically(path, QByteArray(5000, 'c'));
+    }();
 
     EXPECT_FALSE(wrote);
     EXPECT_EQ(ReadWholeFile(path).value(), QByteArray(200, 'b'));
