@@ -115,8 +115,12 @@ TPhotoPage::TPhotoPage(CommandSet &commands, QWidget *parent) : QWidget(parent),
         komaH_->setEnabled(!EasyTrimming());
         komaW_->setEnabled(!EasyTrimming());
     });
-    grid->addWidget(commands_.MakeButton(Cmd::NoTrimming, this), row, 0, 1, 2);
-    grid->addWidget(commands_.MakeButton(Cmd::EasyTrimming, this), row++, 2, 1, 2);
+    for (Cmd id : {Cmd::NoTrimming, Cmd::EasyTrimming}) {
+        QToolButton *b = commands_.MakeButton(id, this);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon); // the page has room for the words
+        grid->addWidget(b, row, id == Cmd::NoTrimming ? 0 : 2, 1, 2);
+    }
+    ++row;
     grid->setRowStretch(row, 1);
     EnableDependents();
 }
