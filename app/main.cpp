@@ -15,10 +15,13 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTranslator>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +66,28 @@ void UseJapanese(QApplication &app, QTranslator &qt)
     if (qt.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qt);
+}
+
+// A session that ends (logout, `kill`) sends SIGTERM or SIGHUP: the program
+// then leaves its event loop and ends as after Close, without asking, so
+// the next start does not take it for a crash.
+int gQuitPipe[2] = {-1, -1};
+
+void QuitOnSignal(QApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gQuitPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gQuitPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
+    struct sigaction sa {};
+    sa.sa_handler = [](int) {
+        const char c = 1;
+        [[maybe_unused]] const auto n = ::write(gQuitPipe[0], &c, 1); // async-signal-safe
+    };
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
 }
 
 } // namespace
@@ -126,6 +151,7 @@ int main(int argc, char *argv[])
         window.activateWindow();
         window.OpenFromShell(files);
     });
+    QuitOnSignal(app);
     window.show();
     return app.exec();
 }

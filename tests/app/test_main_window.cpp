@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/PaperHints.h"
 #include "platform/CatalogueFiles.h"
 #include "platform/Settings.h"
 
@@ -245,4 +246,27 @@ TEST_F(MainWindowTest, ADamagedCatalogueGivesEmptyTextsNotComponentNames)
             << a->objectName().toStdString();
     for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
         EXPECT_FALSE(looksInternal(b->text()) || looksInternal(b->toolTip())) << b->objectName().toStdString();
+}
+
+TEST(PaperHints, NameOrientationUserSizeAndBorderlessInTheCataloguesWords)
+{
+    const CaptionTable table = CaptionTable::Open(); // the built-in texts
+    TPrinterRec a4;
+    a4.FormName = QStringLiteral("A4");
+    a4.Orientation = 1;
+    a4.Borderless = true;
+    PaperHints h = BuildPaperHints(a4, table);
+    EXPECT_EQ(h.printArea, QStringLiteral("用紙名　　  ：A4\r\n印刷の向き ：縦\r\nフチなし印刷 ：フチなし|  印刷範囲"));
+    EXPECT_TRUE(h.margin.endsWith(QStringLiteral("|  余白")));
+
+    // A user-defined form names its sides; landscape swaps their labels.
+    TPrinterRec custom;
+    custom.FormName = QStringLiteral("User");
+    custom.PaperSize = 256;
+    custom.PaperWidth = 1000;
+    custom.PaperLength = 1485;
+    custom.Orientation = 2;
+    h = BuildPaperHints(custom, table);
+    EXPECT_TRUE(h.printArea.contains(QStringLiteral("印刷の向き ：横\r\n高さ　　  　  ：100mm\r\n幅　　　　    ：148mm\r\nフチなし印刷 ：フチあり")))
+        << h.printArea.toStdString();
 }
