@@ -15,17 +15,17 @@
 #include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
+#include "app/pages/GridPage.h"
 #include "app/pages/PhotoPage.h"
 #include "app/pages/TextToolBar.h"
 #include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmGetKinenbi.h"
 #include "app/dialogs/FrmSetCtlSize.h"
+#include "core/editing/HitTest.h"
 #include "browse/TFramSBoxImageList.h"
 #include "browse/TFrmFileGets2.h"
-#include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
 #include "output/PagePicture.h"
-#include "platform/Fonts.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -50,7 +50,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <algorithm>
 
 namespace moku {
 
@@ -85,7 +84,7 @@ TFrmMokuranta::TFrmMokuranta(const QStringList &args)
         // Every page shows what the change did, whichever page made it.
         page->onChange = [this] {
             DesignChanged();
-            RefreshPropertyPanel();
+            RefreshPropertyPanel(); // a change on one page shows on the others
             surface_->update();
         };
         page->needPicture = [this](TImageWW &pic) { return pictures_->Ensure(pic); };
@@ -125,21 +124,30 @@ void TFrmMokuranta::BindCommands()
     edit(Cmd::Front, &EditingEngine::BringToFront);
     edit(Cmd::Back, &EditingEngine::SendToBack);
     edit(Cmd::Delete, &EditingEngine::DeleteSelection);
-    // The engine's alignment tags: 1-7 horizontal, 11-17 vertical.
-    const std::pair<Cmd, int> aligns[] = {
-        {Cmd::AlignLeft, 1},  {Cmd::AlignCenterH, 2},  {Cmd::AlignRight, 3},  {Cmd::ArrangeH, 4},
-        {Cmd::PaperCenterH, 5}, {Cmd::PaperCenterH2, 6}, {Cmd::EvenH, 7},    {Cmd::AlignUp, 11},
-        {Cmd::AlignCenterV, 12}, {Cmd::AlignDown, 13}, {Cmd::ArrangeV, 14},  {Cmd::PaperCenterV, 15},
-        {Cmd::PaperCenterV2, 16}, {Cmd::EvenV, 17}};
-    for (auto [id, tag] : aligns)
-        commands_->Bind(id, [this, tag = tag] {
-            engine_->Align(tag);
+    // The engine's alignment tags: 1-7 horizontal, 11-17 vertical, in the
+    // order of the rows.
+    for (const auto [first, tag0] : {std::pair{Cmd::AlignLeft, 1}, std::pair{Cmd::AlignUp, 11}})
+        for (int i = 0; i < 7; ++i)
+            commands_->Bind(Cmd(int(first) + i), [this, tag = tag0 + i] {
+                engine_->Align(tag);
+                DesignChanged();
+                surface_->update();
+            });
+    commands_->Bind(Cmd::Size, [this] {
+        if (const std::optional<SizeRequest> req = TFrmSetCtlSize::Ask(this)) {
+            engine_->ApplySize(*req);
+            DesignChanged();
+            SelectionChanged();
+        }
+    });
+    commands_->Bind(Cmd::PageColor, [this] {
+        if (const std::optional<TColor> c = PickColor(layout_->DesignBase.BackColor, this)) {
+            engine_->SetPageColor(*c);
             DesignChanged();
             surface_->update();
-        });
-    commands_->Bind(Cmd::Size, [this] { CmdSize(); });
-    commands_->Bind(Cmd::PageColor, [this] { CmdPageColor(); });
-    commands_->Bind(Cmd::Help, [this] { CmdHelp(); });
+        }
+    });
+    commands_->Bind(Cmd::Help, [] { OpenHelpFile(); });
     commands_->Bind(Cmd::YouTube, [this] { QDesktopServices::openUrl(VideoPageUrl(captions_)); });
     commands_->Bind(Cmd::About, [this] { ShowAboutBox(this); });
 }
@@ -188,6 +196,17 @@ void TFrmMokuranta::BuildPanels()
     photoPage_ = new TPhotoPage(*commands_, pages_);
     photoPage_->showError = [this](const QString &text) { ShowError(text); };
     pages_->addWidget(photoPage_);
+
+    gridPage_ = new TGridPage(*commands_, screenDpi_, pages_);
+    gridPage_->showError = [this](const QString &text) { ShowError(text); };
+    gridPage_->build = [this] {
+        GridBuild b;
+        b.newName = [this] { return layout_->NewName(false); };
+        b.captionLabels = Settings::Env::CaptionLabel.Read();
+        b.designScale = designScale_;
+        return b;
+    };
+    pages_->addWidget(gridPage_);
 
     calendar_ = new TCalendarPanel(pages_);
     calendar_->setObjectName(QStringLiteral("PnlSetCalendar"));
@@ -274,11 +293,22 @@ void TFrmMokuranta::BuildPanels()
                     OpenLayout(f);
                 return;
             }
+        // A grid under the mouse takes every file (it skips what is no
+        // photo itself); elsewhere only photos become photo elements.
+        const bool onGrid = TGridPage::GridOf(ElementAt(layout_->DesignBase, p)) != nullptr;
         QStringList photos;
         for (const QString &f : files)
-            if (IsPhotoFile(f))
+            if (onGrid || IsPhotoFile(f))
                 photos << f;
-        PlacePhotos(photos, p);
+        if (!onGrid) {
+            PlacePhotos(photos, p);
+            return;
+        }
+        factory_.SetDroppedFiles(photos);
+        if (engine_->Drop(DragSource::Thumbnails, p))
+            DesignChanged();
+        ReportPlaceFailures(factory_.TakeFailures());
+        SelectionChanged();
     };
 }
 
@@ -286,30 +316,17 @@ void TFrmMokuranta::ApplyTexts()
 {
     captions_ = CaptionTable::Open();
     ApplyCaptions(this, captions_, {kMain, QStringLiteral("Main_Exif"), QStringLiteral("Main_Photo"),
-                                    QStringLiteral("Main_Photot"), QStringLiteral("Main_Calendar")});
+                                    QStringLiteral("Main_Photot"), QStringLiteral("Main_Calendar"),
+                                    QStringLiteral("Main_MlImage")});
     calendar_->ApplyTexts(captions_);
     commands_->ApplyTexts(captions_, kMain);
     // A button with neither icon nor caption shows its hint.
     for (QToolButton *b : findChildren<QToolButton *>())
         if (b->text().isEmpty() && b->icon().isNull())
             b->setText(b->toolTip());
-    ApplyWindowFont();
+    ApplyWindowFont(this, captions_.mainWindowTexts());
     UpdateTitle();
     UpdatePaperHints();
-}
-
-void TFrmMokuranta::ApplyWindowFont()
-{
-    // The catalogue names the window's face (a Windows face is replaced by
-    // its Linux counterpart) and its size in points.
-    const MainWindowTexts t = captions_.mainWindowTexts();
-    QFont f = font();
-    const QStringList families = FontFamiliesFor(t.fontName);
-    if (!families.isEmpty())
-        f.setFamilies(families);
-    if (t.fontSize > 0)
-        f.setPointSize(t.fontSize);
-    setFont(f);
 }
 
 void TFrmMokuranta::UpdatePaperHints()
@@ -376,6 +393,7 @@ LayoutContext TFrmMokuranta::Context() const
     ctx.screenDpi = screenDpi_;
     ctx.design = engine_->Metrics();
     ctx.designSize = layout_->DesignBase.Bounds.size();
+    ctx.paper = layout_->Paper;
     ctx.programDir = ProgramFolder();
     ctx.defaultFontName = DefaultFontName();
     const PageBounds page = surface_->Page();
@@ -458,7 +476,7 @@ void TFrmMokuranta::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->key() == Qt::Key_F1) {
-        CmdHelp();
+        OpenHelpFile();
         return;
     }
     QMainWindow::keyPressEvent(e);
@@ -528,6 +546,11 @@ void TFrmMokuranta::ResetRulerMarkers() { area_->ResetRulerMarkers(); }
 
 bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 {
+    if (auto *grid = dynamic_cast<TMlImageWW *>(&el)) {
+        gridPage_->ResizeTo(*grid, bounds, QRect(QPoint(0, 0), layout_->DesignBase.Bounds.size()), engine_->Metrics());
+        RefreshPropertyPanel();
+        return true;
+    }
     auto *photo = dynamic_cast<TPhoto *>(&el);
     if (!photo)
         return false;
@@ -537,13 +560,7 @@ bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 
 void TFrmMokuranta::ElementsPasted(const std::vector<TControl *> &elements)
 {
-    const DesignMetrics m = engine_->Metrics();
-    for (TControl *el : elements)
-        if (auto *photo = dynamic_cast<TPhoto *>(el)) {
-            LayoutPhoto(*photo, m);
-            if (TImageWW *pic = PhotoPicture(*photo))
-                FitPicture(*pic, m);
-        }
+    pictures_->LayOutPasted(elements);
     DesignChanged();
 }
 
@@ -563,15 +580,17 @@ void TFrmMokuranta::RefreshPropertyPanel()
     auto *cal = dynamic_cast<TImageNW *>(cur);
     if (TPhotoPage::PhotoOf(cur))
         pages_->setCurrentWidget(photoPage_);
+    else if (TGridPage::GridOf(cur))
+        pages_->setCurrentWidget(gridPage_);
     else if (cal && cal->CBoxType == 0)
         pages_->setCurrentWidget(calendar_);
     else if (cur)
         pages_->setCurrentIndex(0);
 }
 
-std::array<PropertyPage *, 5> TFrmMokuranta::Pages() const
+std::array<PropertyPage *, 6> TFrmMokuranta::Pages() const
 {
-    return {textTools_, elementTools_, photoPage_, calendar_, exifPanel_};
+    return {textTools_, elementTools_, photoPage_, gridPage_, calendar_, exifPanel_};
 }
 
 void TFrmMokuranta::ElementsDeleting(const QStringList &)
@@ -654,6 +673,7 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
         return false;
     }
     // The page read replaces the current one only now, whole.
+    const LayoutDamage damage = read->Damage;
     ElementsDeleting({});
     AdoptLayout(*layout_, std::move(*read));
     layout_->FileName = path;
@@ -666,8 +686,10 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     pictures_->AfterLayoutRead();
     surface_->update();
     Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
-    layout_->Changed = false;
+    layout_->Changed = damage.Any(); // saving then writes a sound file
     SelectionChanged();
+    if (damage.Any())
+        ShowError(DamageMessage(damage));
     return true;
 }
 
@@ -698,6 +720,16 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
                     [this](bool photo) { return layout_->NewName(photo); }};
     std::vector<PaletteFactory::Failure> failures;
     TControl *last = factory_.PlacePhotos(files, ctx, &failures);
+    ReportPlaceFailures(failures);
+    if (last) {
+        engine_->SelectOnly(last);
+        DesignChanged();
+    }
+    SelectionChanged();
+}
+
+void TFrmMokuranta::ReportPlaceFailures(const std::vector<PlaceFileFailure> &failures)
+{
     for (const auto &f : failures) {
         QApplication::beep();
         if (f.result == kPlaceScaleFailed)
@@ -705,11 +737,6 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
         else
             ShowError(ForDisplay(UnreadablePictureMessage(f.path, f.why.leadCode == kIKLeadCodeNoHeadline)));
     }
-    if (last) {
-        engine_->SelectOnly(last);
-        DesignChanged();
-    }
-    SelectionChanged();
 }
 
 void TFrmMokuranta::OpenFromShell(const QStringList &files)
@@ -762,30 +789,5 @@ RenderOptions TFrmMokuranta::PageOptions() const
     o.kinenbiKeys = calendar_->KinenbiKeys();
     return o;
 }
-
-// ---- element commands ---------------------------------------------------------
-
-void TFrmMokuranta::CmdPageColor()
-{
-    const std::optional<TColor> c = PickColor(layout_->DesignBase.BackColor, this);
-    if (!c)
-        return;
-    engine_->SetPageColor(*c);
-    DesignChanged();
-    surface_->update();
-}
-
-void TFrmMokuranta::CmdSize()
-{
-    const std::optional<SizeRequest> req = TFrmSetCtlSize::Ask(this);
-    if (!req)
-        return;
-    engine_->ApplySize(*req);
-    DesignChanged();
-    SelectionChanged();
-}
-
-void TFrmMokuranta::CmdHelp() { OpenHelpFile(); }
-
 
 } // namespace moku

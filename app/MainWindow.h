@@ -31,6 +31,7 @@ class TCalendarPanel;
 class TElementToolBar;
 class TExifPanel;
 class TPhotoPage;
+class TGridPage;
 class TTextToolBar;
 
 class TFrmMokuranta : public QMainWindow, private EditingHost {
@@ -50,6 +51,7 @@ public:
     bool SaveLayout(const QString &path, bool saveAs);
     void NewLayout();
     // Photos placed as if dropped on the page at a design-base point.
+    void ReportPlaceFailures(const std::vector<PlaceFileFailure> &failures);
     void PlacePhotos(const QStringList &files, QPoint designPx);
     // Files handed over by a later start of the program: a layout only as
     // the first of them (asking first when the page is modified), photos
@@ -102,7 +104,6 @@ private:
     void ShowError(const QString &text);
     bool ConfirmDiscard(const QString &code); // E093 / E019: false = cancel
     void UpdatePaperHints();
-    void ApplyWindowFont();
 
     // Commands the window owns; the pages own theirs.
     void CmdNew();
@@ -110,11 +111,8 @@ private:
     bool CmdSave();
     bool CmdSaveAs();
     RenderOptions PageOptions() const;
-    void CmdPageColor();
-    void CmdSize();
-    void CmdHelp();
 
-    std::array<PropertyPage *, 5> Pages() const;
+    std::array<PropertyPage *, 6> Pages() const;
     void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
 
     std::unique_ptr<TLayout> layout_;
@@ -142,6 +140,7 @@ private:
     TTextToolBar *textTools_ = nullptr;
     TElementToolBar *elementTools_ = nullptr;
     TPhotoPage *photoPage_ = nullptr;
+    TGridPage *gridPage_ = nullptr;
     TCalendarPanel *calendar_ = nullptr;
     TExifPanel *exifPanel_ = nullptr;
 };

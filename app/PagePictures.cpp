@@ -1,7 +1,9 @@
 #include "app/PagePictures.h"
 
+#include "elements/grid/GridParts.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
+#include "output/PageLayout.h"
 #include "platform/Settings.h"
 
 namespace moku {
@@ -15,18 +17,22 @@ TPagePictures::TPagePictures(TLayout &layout, std::function<DesignMetrics()> met
 
 void TPagePictures::RelayoutAll()
 {
-    const DesignMetrics m = metrics_();
-    FullRelayout(layout_.DesignBase, m);
     // Containers lay their parts out from their own millimetres; pictures
-    // redraw at the new size.
-    VisitElements(layout_.DesignBase, [&](TControl &el) {
-        if (auto *photo = dynamic_cast<TPhoto *>(&el))
+    // redraw at the new size, as every output does.
+    LayOutPage(layout_.DesignBase, metrics_());
+}
+
+void TPagePictures::LayOutPasted(const std::vector<TControl *> &elements)
+{
+    const DesignMetrics m = metrics_();
+    for (TControl *el : elements)
+        if (auto *photo = dynamic_cast<TPhoto *>(el)) {
             LayoutPhoto(*photo, m);
-    });
-    VisitElements(layout_.DesignBase, [&](TControl &el) {
-        if (auto *pic = dynamic_cast<TImageWW *>(&el); pic && pic->hImage)
-            FitPicture(*pic, m);
-    });
+            if (TImageWW *pic = PhotoPicture(*photo))
+                FitPicture(*pic, m);
+        } else if (auto *grid = dynamic_cast<TMlImageWW *>(el)) {
+            LayoutGrid(*grid, m);
+        }
 }
 
 void TPagePictures::AfterLayoutRead()

@@ -20,6 +20,8 @@ public:
 
     // Every element placed from its millimetres again; pictures refit.
     void RelayoutAll();
+    // Pasted containers lay their parts out.
+    void LayOutPasted(const std::vector<TControl *> &elements);
     // After a read: stored previews shown, working copies queued.
     void AfterLayoutRead();
     // The working copy of `pic` now (a tool is about to turn or refit it).

@@ -46,6 +46,7 @@ private:
 void AddPalette(QToolBar *bar)
 {
     const struct { const char *name; DragSource source; } palette[] = {
+        {"BBtnMlImage", DragSource::BBtnMlImage},
         {"BBtnImage", DragSource::BBtnImage},       {"BBtnCalendar", DragSource::BBtnCalendar},
         {"BBtnPanel", DragSource::BBtnPanel},       {"BBtnLabel", DragSource::BBtnLabel},
         {"BBtnLineTate", DragSource::BBtnLineTate}, {"BBtnLineYoko", DragSource::BBtnLineYoko},

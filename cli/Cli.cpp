@@ -13,6 +13,8 @@
 #include "print/HeadlessPrint.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
 
@@ -48,6 +50,8 @@ int Usage(int code)
          "       mokuranta --render LAYOUT.cp2 --output OUT.(pdf|png|jpg) [--dpi N]\n"
          "                                                      render the page as printed\n"
          "       mokuranta --print LAYOUT.cp2 [--printer NAME]  print the page\n"
+         "       mokuranta --upgrade-layout FILE... --output-dir DIR\n"
+         "                                                      older layouts rewritten in today's container\n"
          "       mokuranta --exif PHOTO...                      the shooting information of photos\n"
          "       mokuranta --holidays YEAR                      the dates a calendar colours as holidays\n"
          "       mokuranta --help\n";
@@ -79,6 +83,59 @@ int DumpLayoutCommand(const QStringList &args)
     Out() << "file: " << args[1] << '\n' << DumpLayout(*layout, ctx);
     Out().flush();
     return 0;
+}
+
+// Rewrites older layouts in today's container, one report line per file
+// (and one per thing a damaged file lost).  A file that cannot be read or
+// written fails the command; an input is never written over.
+int UpgradeLayoutCommand(const QStringList &args)
+{
+    QStringList inputs;
+    QString outDir;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--output-dir") && i + 1 < args.size())
+            outDir = args[++i];
+        else
+            inputs << args[i];
+    }
+    if (inputs.isEmpty() || outDir.isEmpty())
+        return Usage(2);
+    if (!QDir().mkpath(outDir)) {
+        Err() << outDir << ": cannot create the folder\n";
+        Err().flush();
+        return 1;
+    }
+    const LayoutContext ctx = HeadlessContext();
+    int rc = 0;
+    for (const QString &path : inputs) {
+        const QString target = QDir(outDir).filePath(QFileInfo(path).fileName());
+        const QFileInfo in(path), out(target);
+        if (out.exists() && in.exists() && out.canonicalFilePath() == in.canonicalFilePath()) {
+            Err() << path << ": refused: the output would replace the input\n";
+            rc = 1;
+            continue;
+        }
+        LayoutError err;
+        std::unique_ptr<TLayout> layout = ReadLayoutFile(path, ctx, &err);
+        if (!layout) {
+            Err() << path << ": refused: " << ErrorText(err.code) << '\n';
+            rc = 1;
+            continue;
+        }
+        int elements = 0;
+        VisitElements(layout->DesignBase, [&elements](TControl &) { ++elements; });
+        if (!WriteLayoutFile(*layout, target, ctx, true, &err)) {
+            Err() << path << ": " << target << ": " << ErrorText(err.code) << '\n';
+            rc = 1;
+            continue;
+        }
+        Out() << path << ": read " << elements << " elements, written to " << target << '\n';
+        for (const QString &lost : layout->Damage.skipped)
+            Out() << path << ": skipped: " << lost << '\n';
+    }
+    Out().flush();
+    Err().flush();
+    return rc;
 }
 
 // The page as the window shows it after start: the calendar panel at this
@@ -158,6 +215,8 @@ int RunHeadless(const QStringList &args)
         return Usage(0);
     if (cmd == QLatin1String("--dump-layout"))
         return DumpLayoutCommand(args);
+    if (cmd == QLatin1String("--upgrade-layout"))
+        return UpgradeLayoutCommand(args);
     if (cmd == QLatin1String("--holidays"))
         return HolidaysCommand(args);
     if (cmd == QLatin1String("--exif"))

@@ -2,12 +2,16 @@
 
 #include "core/ExifKeys.h"
 #include "core/LayoutFile.h"
+#include "core/LayoutText.h"
+#include "core/Placement.h"
 #include "imaging/ImagingEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 #include <array>
+#include <climits>
 
 namespace moku {
 namespace {
@@ -20,6 +24,13 @@ enum KeyFlag : unsigned {
     ReadByHook = 2, // written here, read by the layout reader itself
     CopyOnly = 4,   // not in the file; copied with the element
     Format = 8,     // part of a label's text format
+};
+
+// The values an integer key may take; a file's value outside is clamped
+// before it can reach pixel arithmetic.
+struct Range {
+    int lo = INT_MIN;
+    int hi = INT_MAX;
 };
 
 // One stored property: its key, the member (or, for a value made from
@@ -38,9 +49,12 @@ struct Key {
     QString (*text)(const T &) = nullptr;
     unsigned flags = ReadWrite;
     bool (*when)(const T &) = nullptr;
+    Range range;
 
     constexpr Key(const char *k, int T::*m, unsigned fl = ReadWrite, bool (*w)(const T &) = nullptr)
         : key(k), type(Int), i(m), flags(fl), when(w) {}
+    constexpr Key(const char *k, int T::*m, Range r, unsigned fl = ReadWrite)
+        : key(k), type(Int), i(m), flags(fl), range(r) {}
     constexpr Key(const char *k, bool T::*m, unsigned fl = ReadWrite, bool (*w)(const T &) = nullptr)
         : key(k), type(Bool), b(m), flags(fl), when(w) {}
     constexpr Key(const char *k, double T::*m, unsigned fl = ReadWrite, bool (*w)(const T &) = nullptr)
@@ -52,13 +66,12 @@ struct Key {
 };
 
 struct Out {
-    IniFile &ini;
-    const QString &sec;
+    BodyText &body;
     const KeyContext &ctx;
-    void Int(const char *k, long long v) { ini.writeInteger(sec, QLatin1String(k), v); }
-    void Bool(const char *k, bool v) { ini.writeBool(sec, QLatin1String(k), v); }
-    void Float(const char *k, double v) { ini.writeFloat(sec, QLatin1String(k), v); }
-    void Str(const char *k, const QString &v) { ini.writeString(sec, QLatin1String(k), v); }
+    void Int(const char *k, long long v) { body.Key(QLatin1String(k), QString::number(v)); }
+    void Bool(const char *k, bool v) { body.Key(QLatin1String(k), v ? QStringLiteral("1") : QStringLiteral("0")); }
+    void Float(const char *k, double v) { body.Key(QLatin1String(k), IniFile::FormatFloat(v)); }
+    void Str(const char *k, const QString &v, TextCodec c = TextCodec::Plain) { body.Text(QLatin1String(k), v, c); }
 };
 
 struct In {
@@ -68,7 +81,10 @@ struct In {
     int Int(const char *k, int def) const { return ini.readInteger(sec, QLatin1String(k), def); }
     bool Bool(const char *k, bool def) const { return ini.readBool(sec, QLatin1String(k), def); }
     double Float(const char *k, double def) const { return ini.readFloat(sec, QLatin1String(k), def); }
-    QString Str(const char *k, const QString &def = {}) const { return ini.readString(sec, QLatin1String(k), def); }
+    QString Str(const char *k, const QString &def = {}, TextCodec c = TextCodec::Plain) const
+    {
+        return LoadText(ini, sec, QLatin1String(k), def, c);
+    }
 };
 
 template <class T, size_t N>
@@ -94,9 +110,10 @@ void ReadRows(const Key<T> (&rows)[N], T &el, const In &in)
         if ((r.flags & (WriteOnly | ReadByHook | CopyOnly)) || (r.when && !r.when(el)))
             continue;
         switch (r.type) {
-        case Key<T>::Int: el.*r.i = in.Int(r.key, el.*r.i); break;
+        case Key<T>::Int: el.*r.i = std::clamp(in.Int(r.key, el.*r.i), r.range.lo, r.range.hi); break;
         case Key<T>::Bool: el.*r.b = in.Bool(r.key, el.*r.b); break;
-        case Key<T>::Float: el.*r.f = in.Float(r.key, el.*r.f); break;
+        // Every stored float is a length in mm or a ratio of lengths.
+        case Key<T>::Float: el.*r.f = ClampMiri(in.Float(r.key, el.*r.f)); break;
         case Key<T>::String: el.*r.s = in.Str(r.key, el.*r.s); break;
         case Key<T>::Text: break; // made from state, nothing to read
         }
@@ -266,7 +283,7 @@ constexpr Key<TCustomLabelNW> kLabelKeys[] = {
     {"BackColor", &TCustomLabelNW::BackColor, Format},
     {"FontName", &TCustomLabelNW::FontName, Format},
     {"FontColor", &TCustomLabelNW::FontColor, Format},
-    {"FSize", &TCustomLabelNW::FSize, Format},
+    {"FSize", &TCustomLabelNW::FSize, Range{1, 1000}, Format},
     {"fsBold", &TCustomLabelNW::fsBold, Format},
     {"fsItalic", &TCustomLabelNW::fsItalic, Format},
     {"fsUnderline", &TCustomLabelNW::UnderLine, Format},
@@ -276,7 +293,7 @@ constexpr Key<TCustomLabelNW> kLabelKeys[] = {
     {"Layout", &TCustomLabelNW::Layout, Format},
     {"Alignment", &TCustomLabelNW::Alignment, Format},
     {"Yoko", &TCustomLabelNW::TateYokoKbn}, // turning the box goes with it: the caller's
-    {"Gyoukan", &TCustomLabelNW::Gyoukan, Format},
+    {"Gyoukan", &TCustomLabelNW::Gyoukan, Range{0, 1000}, Format},
     {"Edit", &TCustomLabelNW::EditKbn},
     {"Length", &TCustomLabelNW::MaxLength},
     {"ItemCord", &TCustomLabelNW::ItemCord, WriteOnly},
@@ -295,7 +312,8 @@ constexpr Key<TCustomLabelNW> kLabelKeys[] = {
 
 void WriteLabelCaption(const TControl &el, Out &o)
 {
-    o.Str(kKeyCaption, EncodeCaption(static_cast<const TCustomLabelNW &>(el).Caption));
+    const auto &l = static_cast<const TCustomLabelNW &>(el);
+    o.Str(kKeyCaption, l.Caption, l.ExifItem.isEmpty() ? TextCodec::Caption : TextCodec::ExifCaption);
     o.Str("KM_NM", QString()); // kept by the file format, always empty
     o.Bool("HD_KBN", false);
 }
@@ -304,14 +322,14 @@ void ReadLabelCaption(TControl &el, const In &in)
 {
     // EXIF labels put back the blank before their values: ExifItem first.
     auto &l = static_cast<TCustomLabelNW &>(el);
-    l.Caption = DecodeCaption(in.Str(kKeyCaption, l.Caption), !l.ExifItem.isEmpty());
+    l.Caption = in.Str(kKeyCaption, l.Caption, l.ExifItem.isEmpty() ? TextCodec::Caption : TextCodec::ExifCaption);
 }
 
 // ---- lines, calendar, box, panel ------------------------------------------------
 
 constexpr Key<TLineNW> kLineKeys[] = {
     {"Yoko", &TLineNW::Yoko},
-    {"LineWidth", &TLineNW::LineWidth},
+    {"LineWidth", &TLineNW::LineWidth, Range{0, 1440}}, // up to 10 inches
     {"LineColor", &TLineNW::LineColor},
     {"PenStyle", &TLineNW::PenStyle},
     {"ImageCtlNM", &TLineNW::ImageCtlName},
@@ -341,7 +359,7 @@ constexpr Key<TImageNW> kCalendarKeys[] = {
 };
 
 constexpr Key<TImageNW> kBoxKeys[] = {
-    {"LineWidth", &TImageNW::LineWidth},
+    {"LineWidth", &TImageNW::LineWidth, Range{0, 1440}},
     {"LineColor", &TImageNW::LineColor},
     {"PenStyle", &TImageNW::PenStyle},
 };
@@ -376,8 +394,8 @@ constexpr Key<TMlImageWW> kGridKeys[] = {
     {"KousiMiri", &TMlImageWW::KousiMiri},
     {"KousiColor", &TMlImageWW::KousiColor},
     {"ImageSetMuki", &TMlImageWW::ImageSetMuki},
-    {"ImageHCnt", &TMlImageWW::ImageHCnt},
-    {"ImageVCnt", &TMlImageWW::ImageVCnt},
+    {"ImageHCnt", &TMlImageWW::ImageHCnt, Range{1, 20}},
+    {"ImageVCnt", &TMlImageWW::ImageVCnt, Range{1, 20}},
     {"MlColor", &TMlImageWW::MlColor},
     {"RenCnt", &TMlImageWW::RenCnt},
     {"KomaColor", &TMlImageWW::KomaColor},
@@ -396,6 +414,8 @@ constexpr Key<TMlImageWW> kGridKeys[] = {
     {"CaptionIchi", &TMlImageWW::CaptionIchi},
     {"CaptionColor", &TMlImageWW::CaptionColor},
     {nullptr, &TMlImageWW::Color, CopyOnly},
+    {nullptr, &TMlImageWW::ImageRatio, CopyOnly},
+    {nullptr, &TMlImageWW::LeftTopCtl, CopyOnly},
 };
 
 void GridDefaults(TControl &el, const KeyContext &)
@@ -405,9 +425,19 @@ void GridDefaults(TControl &el, const KeyContext &)
     g.KousiColor = g.KomaWakuColor = g.Color;
 }
 
+void ReadGrid(TControl &el, const In &)
+{
+    // The gutter colour is the grid's own colour, showing through the gaps;
+    // the ratio is not stored but follows from the picture area.
+    auto &g = static_cast<TMlImageWW &>(el);
+    g.Color = g.KousiColor;
+    if (g.ImageWidthMiri > 0)
+        g.ImageRatio = g.ImageHeightMiri / g.ImageWidthMiri;
+}
+
 constexpr Key<TContactWW> kContactKeys[] = {
     {"FilmType", &TContactWW::FilmType},
-    {"KomaCnt", &TContactWW::KomaCnt},
+    {"KomaCnt", &TContactWW::KomaCnt, Range{1, 20}},
     {"BaseColor", &TContactWW::BaseColor},
     {"WakuColor", &TContactWW::WakuColor},
     {"FilmName", &TContactWW::FilmName},
@@ -547,7 +577,7 @@ const std::array<ElementKind, 10> &Registry()
         Kind<TPaintBoxWW, kPanelKeys>(IsPanelKind),
         With(Kind<TImageNW, kBoxKeys>(IsBoxKind, MakeBox), nullptr, nullptr, nullptr, ReadBox, CopyCalendarRows),
         With(Kind<TMlImageWW, kGridKeys>([](int k) { return k == kMlImage; }), GridDefaults, nullptr, nullptr,
-             nullptr),
+             ReadGrid),
         With(Kind<TContactWW, kContactKeys>([](int k) { return k == kContact; }), ContactDefaults, nullptr, nullptr,
              nullptr),
         With(Kind<TPhoto, kPhotoKeys>([](int k) { return k == kPhoto; }), PhotoDefaults, nullptr, nullptr, ReadPhoto),
@@ -584,9 +614,10 @@ std::unique_ptr<TControl> CreateElement(int ctlNo)
     return el;
 }
 
-void WriteElementKeys(const TControl &el, IniFile &ini, const QString &section, const KeyContext &ctx)
+void WriteElementKeys(const TControl &el, BodyText &body, const KeyContext &ctx)
 {
-    Out o{ini, section, ctx};
+    body.Section(el.Name);
+    Out o{body, ctx};
     WriteRows(kCommonKeys, el, o);
     const ElementKind *k = EntryFor(el);
     if (!k)

@@ -8,6 +8,7 @@
 // (ElementKinds.cpp), and its number in CtlNo.h.
 
 #include "core/Elements.h"
+#include "core/LayoutText.h"
 #include "platform/IniFile.h"
 
 #include <QString>
@@ -32,9 +33,9 @@ inline constexpr char kKeyParent[] = "Parent";
 inline constexpr char kKeyKomaNo[] = "KomaNo";
 inline constexpr char kKeyBoxControlType[] = "BoxControlType"; // older files' box mark
 
-// The section of an element: the common keys, then its kind's, in writing
-// order.
-void WriteElementKeys(const TControl &el, IniFile &ini, const QString &section, const KeyContext &ctx);
+// The section of an element, named by it: the common keys, then its kind's,
+// in writing order.
+void WriteElementKeys(const TControl &el, BodyText &body, const KeyContext &ctx);
 
 // A fresh element of the kind with the reading defaults applied (nullptr
 // for an unknown kind), its common flags and its kind's keys read from the

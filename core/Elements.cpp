@@ -137,7 +137,9 @@ QString WidenName(const QString &name)
 {
     if (name.size() != 9)
         return name;
-    return name.left(2) + QStringLiteral("0000") + name.mid(2, 5);
+    // All seven characters stay: dropping any would make CT0000006 and
+    // CT0000007 one name and lose an element.
+    return name.left(2) + QStringLiteral("00") + name.mid(2);
 }
 
 } // namespace moku

@@ -234,6 +234,7 @@ public:
     int RenCnt = 0;
     TColor KomaColor = 16777215;
     double ImageWidthMiri = 10, ImageHeightMiri = 10;
+    double ImageRatio = 1; // ImageHeightMiri / ImageWidthMiri while the ratio is locked
     bool KomaWakuFlg = false;
     double KomaWakuMiri = 1;
     TColor KomaWakuColor = 0;
@@ -246,6 +247,7 @@ public:
     double CaptionMiri = 10;
     int CaptionIchi = 0;
     TColor CaptionColor = 16777215;
+    QString LeftTopCtl; // name of the first cell of the current merge selection
 };
 
 class TContactWW : public TPaintBoxWW {
@@ -317,8 +319,8 @@ private:
     int value_ = 0;
 };
 
-// Older files used nine-character names; they widen to the first two
-// characters, "0000" and characters 3 to 7 ("CT1234567" -> "CT000012345").
+// Older files used nine-character names (prefix and seven digits); they
+// widen to the prefix, "00" and the seven ("CT1234567" -> "CT001234567").
 // Other names are returned unchanged.
 QString WidenName(const QString &name);
 

@@ -7,8 +7,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace moku {
+
+// What reading a damaged file could not take over, one line each (empty
+// for a sound file).  The page holds everything else that was readable.
+struct LayoutDamage {
+    QStringList skipped;
+    bool Any() const { return !skipped.isEmpty(); }
+};
 
 class TLayout {
 public:
@@ -23,6 +31,7 @@ public:
     int FileType = 1;            // 1 layout, -1 paper template
     QString FileName;            // empty for a new layout
     bool Changed = false;
+    LayoutDamage Damage;         // of the file just read; not adopted
 
     QString NewName(bool photo) { return Counter.Next(DesignBase, photo); }
 };

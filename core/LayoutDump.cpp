@@ -38,8 +38,8 @@ QString DumpLayout(const TLayout &layout, const LayoutContext &ctx)
         s << ", printer \"" << DeviceModeName(layout.DeviceMode) << '"';
     s << '\n' << "page picture: " << layout.PagePicture.size() << " bytes\n";
 
-    QStringList pictures;
-    const IniFile body = WriteLayoutBody(layout, ctx, &pictures);
+    std::vector<const TImageWW *> pictures;
+    const IniFile body = IniFile::FromText(WriteLayoutBody(layout, ctx, &pictures).Str());
     int count = 0;
     VisitElements(layout.DesignBase, [&count](TControl &) { ++count; });
     s << "picture records: " << pictures.size() << '\n' << "elements: " << count << '\n';

@@ -5,14 +5,15 @@
 // JPEG per picture element.
 
 #include "core/Layout.h"
+#include "core/LayoutText.h"
 #include "core/Placement.h"
-#include "platform/IniFile.h"
 
 #include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace moku {
 
@@ -26,11 +27,13 @@ struct LayoutSniff {
     LayoutKind kind = LayoutKind::Unknown;
     int version = 0;
     int type = 0;
-    // A container the reader takes: version 300/350/400 with type 1, or type -1.
+    // A file the reader takes: a plain INI layout, or a container of
+    // version 300/350/400 with type 1, or type -1.
     bool Readable() const
     {
-        return kind == LayoutKind::Container && (version == 300 || version == 350 || version == 400) &&
-               (type == 1 || type == -1);
+        return kind == LayoutKind::PlainIni ||
+               (kind == LayoutKind::Container && (version == 300 || version == 350 || version == 400) &&
+                (type == 1 || type == -1));
     }
 };
 LayoutSniff SniffLayout(const QByteArray &firstBytes);
@@ -59,6 +62,7 @@ struct LayoutContext {
     QSize designSize{1000, 700}; // the design base's size in pixels at zoom
     QString programDir;          // picture paths are stored relative to it
     QString defaultFontName = QStringLiteral("ＭＳ Ｐゴシック"); // contact sheets read without one
+    TPrinterRec paper;           // the current paper: paper templates keep it
     // Makes the page picture for a layout being written (empty = none).
     std::function<QByteArray(const TLayout &)> pagePicture;
     // Re-creates a free picture read from a file as a photo element (called
@@ -71,9 +75,10 @@ struct LayoutError {
     QString code; // "E092", "ReadError", "WriteError", "E001"
 };
 
-// Reads a layout from its bytes into a new document; nothing is touched on
-// failure.  Plain INI layouts are reported as LayoutKind::PlainIni via
-// sniff (their reader is separate) and fail here with E092.
+// Reads a layout (container or plain INI) from its bytes into a new
+// document; nothing is touched on failure.  A damaged file gives back every
+// element that could be read: the layout's Damage lists what was lost and
+// the layout counts as changed, so that saving writes a sound file.
 std::unique_ptr<TLayout> ReadLayoutBytes(const QByteArray &bytes, const LayoutContext &ctx, LayoutError *err);
 std::unique_ptr<TLayout> ReadLayoutFile(const QString &path, const LayoutContext &ctx, LayoutError *err);
 
@@ -85,11 +90,16 @@ QByteArray WriteLayoutBytes(const TLayout &layout, const LayoutContext &ctx);
 bool WriteLayoutFile(TLayout &layout, const QString &path, const LayoutContext &ctx, bool saveAs,
                      LayoutError *err);
 
-// Element sections of the body, in tree order, then "Head".
-IniFile WriteLayoutBody(const TLayout &layout, const LayoutContext &ctx, QStringList *pictureRecords);
+// Element sections of the body, in tree order, then "Head"; the pictures
+// that get a preview record, in order.
+BodyText WriteLayoutBody(const TLayout &layout, const LayoutContext &ctx,
+                         std::vector<const TImageWW *> *pictureRecords);
 
-// Label captions in files: lines joined by "~^".
-QString EncodeCaption(const QString &caption);
-QString DecodeCaption(const QString &stored, bool exifItem);
+// Parent chains deeper than this are cut: the element goes on the page, so
+// that no walk over the tree can run out of stack.
+constexpr int kMaxNesting = 64;
+
+// The one message for the user about a damaged file.
+QString DamageMessage(const LayoutDamage &damage);
 
 } // namespace moku

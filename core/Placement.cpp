@@ -2,7 +2,17 @@
 
 #include "platform/Units.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace moku {
+
+double ClampMiri(double mm)
+{
+    if (std::isnan(mm))
+        return 0;
+    return std::clamp(mm, -kMaxMiri, kMaxMiri);
+}
 
 int LinePenPixels(int lineWidth144, int dpi)
 {

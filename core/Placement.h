@@ -8,6 +8,11 @@
 
 namespace moku {
 
+// No paper is anywhere near 10 m: a length read from a file or typed into
+// a field is clamped to this before it becomes pixels.
+constexpr double kMaxMiri = 10000;
+double ClampMiri(double mm); // into [-kMaxMiri, kMaxMiri]; NaN becomes 0
+
 struct DesignMetrics {
     int zoomDpi = 96;
     QPoint designOrigin; // the design base's top-left inside the paper, pixels

@@ -1,5 +1,6 @@
 #include "output/PageLayout.h"
 
+#include "elements/grid/GridParts.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
 
@@ -11,6 +12,8 @@ void LayOutPage(TDesignBase &base, const DesignMetrics &m)
     VisitElements(base, [&](TControl &el) {
         if (auto *photo = dynamic_cast<TPhoto *>(&el))
             LayoutPhoto(*photo, m);
+        else if (auto *grid = dynamic_cast<TMlImageWW *>(&el))
+            LayoutGrid(*grid, m, false); // pictures are fitted below
     });
     VisitElements(base, [&](TControl &el) {
         if (auto *pic = dynamic_cast<TImageWW *>(&el); pic && pic->hImage)

@@ -1,8 +1,8 @@
 #pragma once
 // The page laid out from its millimetres, as the window does after opening a
 // layout or changing the paper, so that every output draws what the window
-// shows: the whole tree placed parents first, photo elements laid out from
-// their properties (frame, borders, caption band), and pictures holding a
+// shows: the whole tree placed parents first, photo elements and grids laid out from
+// their properties (frames, borders, bands, cells), and pictures holding a
 // working copy fitted again.
 
 #include "core/Layout.h"

@@ -2,6 +2,7 @@
 
 #include "core/editing/EditingEngine.h"
 #include "elements/picture/PictureExif.h"
+#include "elements/picture/PictureSwap.h"
 
 
 namespace moku {
@@ -53,6 +54,7 @@ constexpr CommandRow kRows[] = {
 
     {Cmd::ToolsMenu, "MMenu_Syoshiki", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::picture, false, false},
+{Cmd::Swap, "MMenu_Syoshiki_ImageSwap", "SBtnImageSwap", "MMenu_Syoshiki", false, kNone, &S::swap, false, false},
     {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, &S::rotate, false, true},
     {Cmd::Rotate90, "MMenu_Syoshiki_Image_Rotate_Rotate90", "SBtnRotate90", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
     {Cmd::Rotate180, "MMenu_Syoshiki_Image_Rotate_Rotate180", "SBtnRotate180", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
@@ -63,6 +65,10 @@ constexpr CommandRow kRows[] = {
     {Cmd::WritingMenu, "MMenu_Syoshiki_TY", nullptr, "MMenu_Syoshiki", false, kNone, &S::label, false, true},
     {Cmd::WriteYoko, "MMenu_Syoshiki_TY_Yoko", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
     {Cmd::WriteTate, "MMenu_Syoshiki_TY_Tate", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
+    // The grid page shows these as its own buttons with the page's captions.
+    {Cmd::MergeCells, "MMenu_Syoshiki_KomaRenketu", nullptr, "MMenu_Syoshiki", true, kNone, &S::grid, false, false},
+    {Cmd::MergeCellsGutters, "MMenu_Syoshiki_KomaRenketu2", nullptr, "MMenu_Syoshiki", false, kNone, &S::grid, false, false},
+    {Cmd::UnmergeCells, "MMenu_Syoshiki_KomaKaijyo", nullptr, "MMenu_Syoshiki", false, kNone, &S::grid, false, false},
     {Cmd::PanelColor, "MMenu_Syoshiki_PanelColor", "SBtnPanelColor", "MMenu_Syoshiki", true, kNone, &S::panel, false, false},
     {Cmd::LineSettings, "MMenu_Syoshiki_LineColor", nullptr, "MMenu_Syoshiki", false, kNone, &S::line, false, false},
 
@@ -103,6 +109,8 @@ constexpr bool InEnumOrder()
     return true;
 }
 static_assert(InEnumOrder(), "command rows must follow the order of Cmd");
+// The window binds the alignments by their place after the first of each.
+static_assert(int(Cmd::EvenH) - int(Cmd::AlignLeft) == 6 && int(Cmd::EvenV) - int(Cmd::AlignUp) == 6);
 
 // The page's menu: the Tools and Edit commands and the paper colour.
 constexpr Cmd kPagePopup[] = {Cmd::Paste,     Cmd::SelectAll,  Cmd::Deselect, Cmd::AlignRLMenu,
@@ -140,18 +148,18 @@ CommandState CommandStateOf(const EditingEngine &engine)
     s.label = dynamic_cast<TLabelNW *>(cur) != nullptr;
     s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
     s.panel = cur && IsPanelKind(kind);
-    s.grid = kind == kMlImage;
     s.contactSheet = kind == kContact;
     s.aspect = kind == kContact || kind == kContactKoma;
     // A picture inside a grid cell or a contact frame turns only while it
     // holds one; a picture or photo of its own always.
-    const TImageWW *held = PictureOf(cur);
-    const bool holds = held && (held->hImage || !held->FileName.isEmpty());
+    const TImageWW *pic = PictureOf(cur);
+    const bool holds = pic && (pic->hImage || !pic->FileName.isEmpty());
     const bool inCell = kind == kInMlOffset + kPicture || kind == kInContactOffset + kPicture;
     s.rotate = ShowsPicture(cur) && (!inCell || holds);
     s.picture = ShowsPicture(cur) || kind == kMlImage || kind == kContact;
-    const TImageWW *pic = PictureOf(cur);
     s.exif = pic && !PictureExifRows(*pic).empty();
+    s.swap = SwapPair(engine.Selection()).has_value();
+    s.grid = cur && InMlImageRange(cur->CtlNo);
     return s;
 }
 

@@ -25,10 +25,11 @@ struct CommandState : MenuState {
     bool rotate = false;       // its picture can be turned and mirrored
     bool line = false;         // a line
     bool panel = false;        // a panel: panel colour
-    bool grid = false;         // a multi-image element: join and split cells
+    bool exif = false;         // it shows a photo's shooting information
+    bool swap = false;         // the selection comes down to two swappable photos
+    bool grid = false;         // a multi-image grid or one of its parts
     bool contactSheet = false; // a contact sheet: frame renumbering
     bool aspect = false;       // a contact sheet or frame: aspect ratio
-    bool exif = false;         // it shows a photo's shooting information
 };
 
 CommandState CommandStateOf(const EditingEngine &engine);
@@ -41,8 +42,9 @@ enum class Cmd {
     AlignRLMenu, AlignLeft, AlignCenterH, AlignRight, ArrangeH, PaperCenterH, PaperCenterH2, EvenH,
     AlignJGMenu, AlignUp, AlignCenterV, AlignDown, ArrangeV, PaperCenterV, PaperCenterV2, EvenV,
     Size, PageColor, Delete,
-    ToolsMenu, ClearPicture, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY,
-    EditText, WritingMenu, WriteYoko, WriteTate, PanelColor, LineSettings,
+    ToolsMenu, ClearPicture, Swap, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY,
+    EditText, WritingMenu, WriteYoko, WriteTate, MergeCells, MergeCellsGutters, UnmergeCells, PanelColor,
+    LineSettings,
     HelpMenu, Help, YouTube, About,
     // tool buttons only
     Deselect, Bold, Italic, UnderLine, FontColor, ULineColor, BackColor, Transparent,

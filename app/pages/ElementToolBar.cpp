@@ -6,6 +6,8 @@
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
+#include "elements/picture/PictureExif.h"
+#include "elements/picture/PictureSwap.h"
 #include "imaging/ImagingMessages.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -48,6 +50,8 @@ TElementToolBar::TElementToolBar(CommandSet &commands, QWidget *parent) : QToolB
     commands_.Action(Cmd::ModeBody)->setChecked(true);
     commands_.Bind(Cmd::ClearPicture, [this] { ClearPhotos(); });
     commands_.AddTo(this, Cmd::ClearPicture);
+    commands_.Bind(Cmd::Swap, [this] { SwapPhotos(); });
+    commands_.AddTo(this, Cmd::Swap);
     addSeparator();
     commands_.Bind(Cmd::LineColor, [this] { LineColor(); });
     commands_.AddTo(this, Cmd::LineColor);
@@ -87,10 +91,8 @@ void TElementToolBar::Rotate(int angle, bool lr, bool tb)
     const DesignMetrics &m = shown_.metrics;
     int done = 0;
     for (TControl *el : shown_.selection) {
-        TImageWW *pic = dynamic_cast<TImageWW *>(el);
+        TImageWW *pic = PictureOf(el); // a cell or frame turns its picture
         TPhoto *photo = dynamic_cast<TPhoto *>(el);
-        if (photo)
-            pic = PhotoPicture(*photo);
         if (!pic || !HasWorkingCopy(*pic))
             continue;
         int status = 0;
@@ -122,15 +124,19 @@ void TElementToolBar::ClearPhotos()
 {
     int done = 0;
     for (TControl *el : shown_.selection) {
-        TImageWW *pic = dynamic_cast<TImageWW *>(el);
-        if (auto *photo = dynamic_cast<TPhoto *>(el))
-            pic = PhotoPicture(*photo);
+        TImageWW *pic = PictureOf(el);
         if (pic && (pic->hImage || !pic->FileName.isEmpty())) {
             ClearPicture(*pic, shown_.metrics);
             ++done;
         }
     }
     Done(done);
+}
+
+void TElementToolBar::SwapPhotos()
+{
+    const auto pair = SwapPair(shown_.selection);
+    Done(pair && SwapPictures(*(*pair)[0], *(*pair)[1], shown_.metrics, Settings::Env::ThumbFileSize.Read()) ? 1 : 0);
 }
 
 void TElementToolBar::PanelColor()

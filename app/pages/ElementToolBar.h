@@ -1,7 +1,8 @@
 #pragma once
 // The element tool bar (PnlThard): panel colour, rotating and mirroring
 // photos, the selection modes of grids and contact sheets, clearing a photo,
-// and the colour and width of lines; also their Tools menu commands.
+// swapping two photos, and the colour and width of lines; also their Tools
+// menu commands.
 
 #include "app/pages/PropertyPage.h"
 #include "core/editing/EditTypes.h"
@@ -29,6 +30,7 @@ public:
 private:
     void Rotate(int angle, bool lr, bool tb);
     void ClearPhotos();
+    void SwapPhotos();
     void PanelColor();
     void LineColor();
     void LineSettings();

@@ -8,6 +8,7 @@
 #include "platform/Units.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace moku {
@@ -80,6 +81,26 @@ std::vector<TControl *> EditingEngine::OutermostSelection() const
         if (!inside)
             out.push_back(c);
     }
+    return out;
+}
+
+std::vector<TControl *> EditingEngine::MovingSelection() const
+{
+    std::vector<TControl *> out = OutermostSelection();
+    std::function<void(const TControlWW &)> passOn = [&](const TControlWW &part) {
+        for (const auto &child : part.Children()) {
+            TControl *c = child.get();
+            if (!c->Visible)
+                continue;
+            if (PassesMoveOn(c->CtlNo) && c->IsWindowed())
+                passOn(static_cast<TControlWW &>(*c));
+            else if (Editable(*c) && std::find(out.begin(), out.end(), c) == out.end())
+                out.push_back(c);
+        }
+    };
+    for (TControl *c : Selection())
+        if (PassesMoveOn(c->CtlNo) && c->IsWindowed() && c->CanMoveFlg && !c->Template)
+            passOn(static_cast<TControlWW &>(*c));
     return out;
 }
 
@@ -257,7 +278,7 @@ void EditingEngine::PressElement(TControl *hit, bool byGrip, QPoint p, KeyMods m
     press_.origin = press_.last = p;
     extent_ = {};
     if (el->GetFocusFlg)
-        for (TControl *c : OutermostSelection()) {
+        for (TControl *c : MovingSelection()) {
             c->LastPlaced = c->Bounds;
             c->MoveFlg = true;
             press_.moving.emplace_back(c, c->Bounds);

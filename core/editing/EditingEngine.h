@@ -104,6 +104,9 @@ private:
     std::vector<TControl *> EditableSelection() const;
     // Editable selected elements without those inside another selected one.
     std::vector<TControl *> OutermostSelection() const;
+    // What a drag moves: the outermost selection, and for each selected
+    // part that passes moves on, the editable elements it holds.
+    std::vector<TControl *> MovingSelection() const;
     TControl *MoveGripAt(QPoint p) const;
     QRect PaperRect(const TControl &el) const;
     void Grow(GroupExtent &e, const QRect &paper) const;

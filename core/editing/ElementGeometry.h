@@ -36,6 +36,14 @@ QSize MinimumSize(const TControl &el, int designScale);
 // Container parts (bands, cells, frames, gutters) are placed by their
 // container, never by the mouse.
 bool IsLaidOutByContainer(const TControl &el);
+// Container parts that pass a drag on to what they hold: title and caption
+// bands, cells and picture areas, contact frames, photo frames and photo
+// caption bands.
+constexpr bool PassesMoveOn(int k)
+{
+    return k == kMlTitle || k == kMlCaption || k == kMlKoma || k == kMlKomaImage || k == kContactKoma ||
+           k == kPhotoFrame || k == kPhotoCaption;
+}
 
 // Grips 1..8 run clockwise from the top-right corner: 1 top-right, 2 right,
 // 3 bottom-right, 4 bottom, 5 bottom-left, 6 left, 7 top-left, 8 top.

@@ -1,5 +1,6 @@
 #include "core/editing/SizeDialog.h"
 
+#include "core/Placement.h"
 #include "platform/Units.h"
 
 #include <algorithm>
@@ -73,13 +74,13 @@ SizeOutcome PlanSizes(const SizeRequest &req, const std::vector<TControl *> &els
         const auto mm = ParseMiri(req.widthText);
         if (!mm)
             return SizeOutcome::Beep;
-        w = MmToPx(*mm, zoomDpi);
+        w = MmToPx(ClampMiri(*mm), zoomDpi);
     }
     if (req.height == SizeOption::Value) {
         const auto mm = ParseMiri(req.heightText);
         if (!mm)
             return SizeOutcome::Beep;
-        h = MmToPx(*mm, zoomDpi);
+        h = MmToPx(ClampMiri(*mm), zoomDpi);
     }
     if (IsExtreme(req.width))
         w = Extreme(els, req.width, true);

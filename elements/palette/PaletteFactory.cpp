@@ -1,5 +1,8 @@
 #include "elements/palette/PaletteFactory.h"
 
+#include "elements/grid/GridFill.h"
+#include "elements/grid/GridGeometry.h"
+#include "elements/grid/GridParts.h"
 #include "elements/label/LabelOps.h"
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
@@ -41,7 +44,38 @@ bool IsEmptyPicturePart(const TControlWW &target)
     return part && (part->CtlNo == kMlKomaImage || part->CtlNo == kContactKoma) && !part->Picture;
 }
 
+int ScreenDpiOf(const DropContext &ctx)
+{
+    return ctx.designScale > 0 ? Nearest(ctx.metrics.zoomDpi * 100.0 / ctx.designScale) : ctx.metrics.zoomDpi;
+}
+
+QSize ComputeGridOuter(const TMlImageWW &grid, int dpi) { return GridOuterSize(ComputeGridPixels(grid, dpi)); }
+
+// The grid a thumbnail drop on `hit` fills, and the cell it starts at.
+TMlImageWW *GridUnder(TControl *hit, int *komaNo)
+{
+    if (!hit)
+        return nullptr;
+    auto *grid = hit->CtlNo == kMlImage ? static_cast<TMlImageWW *>(hit) : dynamic_cast<TMlImageWW *>(hit->MlImageOya);
+    if (!grid)
+        return nullptr;
+    // The title band, the gutters and the grid itself start at the first cell.
+    const int k = hit->CtlNo;
+    *komaNo = k == kMlImage || k == kMlTitle || k == kMlTitleLabel || k == kMlGutterH || k == kMlGutterV ? 0 : hit->KomaNo;
+    return grid;
+}
+
 } // namespace
+
+GridBuild GridBuildFor(const DropContext &ctx)
+{
+    GridBuild b;
+    if (ctx.newName)
+        b.newName = [f = ctx.newName] { return f(false); };
+    b.captionLabels = Settings::Env::CaptionLabel.Read();
+    b.designScale = ctx.designScale;
+    return b;
+}
 
 std::unique_ptr<TPhoto> NewPhoto(const DropContext &ctx)
 {
@@ -158,13 +192,22 @@ std::unique_ptr<TControl> PaletteFactory::Create(DragSource button, const DropCo
             return pic;
         }
         return NewPhoto(ctx);
+    case DragSource::BBtnMlImage: {
+        auto grid = NewGrid(GridBuildFor(ctx), ScreenDpiOf(ctx));
+        grid->Bounds = QRect(ctx.point, ComputeGridOuter(*grid, ctx.metrics.zoomDpi));
+        return grid;
+    }
     default:
-        return nullptr; // grids and contact sheets are not built yet
+        return nullptr; // contact sheets are not built yet
     }
 }
 
 void PaletteFactory::Dropped(TControl &element, const DropContext &ctx)
 {
+    if (auto *grid = dynamic_cast<TMlImageWW *>(&element)) {
+        LayoutGrid(*grid, ctx.metrics);
+        return;
+    }
     if (auto *photo = dynamic_cast<TPhoto *>(&element)) {
         VisitElements(*photo, [&](TControl &c) {
             c.MlImageOya = photo;
@@ -226,7 +269,15 @@ TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
 {
     const QStringList files = files_;
     files_.clear();
-    return PlacePhotos(files, ctx, nullptr);
+    failures_.clear();
+    int komaNo = 0;
+    if (TMlImageWW *grid = GridUnder(hit, &komaNo)) {
+        PlaceOptions opt;
+        opt.workingSize = Settings::Env::ThumbFileSize.Read();
+        FillGrid(*grid, files, 0, komaNo, opt, ctx.metrics, GridBuildFor(ctx).newName, &failures_);
+        return grid;
+    }
+    return PlacePhotos(files, ctx, &failures_);
 }
 
 } // namespace moku

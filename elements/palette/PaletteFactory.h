@@ -4,6 +4,7 @@
 
 #include "core/Layout.h"
 #include "core/editing/EditingHost.h"
+#include "elements/grid/GridParts.h"
 #include "elements/picture/Picture.h"
 
 #include <QStringList>
@@ -16,20 +17,21 @@ public:
     void Dropped(TControl &element, const DropContext &ctx) override;
     TControl *DropThumbnails(TControl *hit, const DropContext &ctx) override;
 
-    // The photo files of the next thumbnail (or shell) drop.
+    // The photo files of the next thumbnail (or shell) drop: dropped on a
+    // grid they fill its cells from the one under the mouse, elsewhere each
+    // becomes a photo element.
     void SetDroppedFiles(const QStringList &files) { files_ = files; }
     // Places photo files as new photo elements at ctx.point (each one 5 px
     // further down and right); returns the last one placed, with the
     // failures in `failures` (path and why) for the caller's messages.
-    struct Failure {
-        QString path;
-        PlaceFailure why;
-        int result = 0;
-    };
+    using Failure = PlaceFileFailure;
     TControl *PlacePhotos(const QStringList &files, const DropContext &ctx, std::vector<Failure> *failures);
+    // The files of the last thumbnail drop that could not be placed.
+    std::vector<Failure> TakeFailures() { return std::move(failures_); }
 
 private:
     QStringList files_;
+    std::vector<Failure> failures_;
 };
 
 // A free picture of an older file re-created as a photo element at the same
@@ -40,5 +42,9 @@ void PictureToPhoto(TLayout &layout, TImageWW &pic, const DesignMetrics &m);
 // A photo element with its frame and picture (and caption band with label
 // when the settings ask), sized by the new-photo defaults; not yet named.
 std::unique_ptr<TPhoto> NewPhoto(const DropContext &ctx);
+
+// Building grid parts for a drop: fresh "CT" names, labels in new bands
+// when the settings ask (CaptionLabel).
+GridBuild GridBuildFor(const DropContext &ctx);
 
 } // namespace moku

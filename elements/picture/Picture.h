@@ -36,6 +36,13 @@ struct PlaceFailure {
     QString code;        // "E052", "E063", ... or empty for the unreadable-picture message
 };
 
+// A file that could not be placed, for the caller's messages.
+struct PlaceFileFailure {
+    QString path;
+    PlaceFailure why;
+    int result = 0; // PlaceResult
+};
+
 // Places a file into the picture: loads the working copy (longer side
 // exactly workingSize, small photos enlarged), turns portrait photos when
 // asked, reads the shooting information, and fits the picture into its cell

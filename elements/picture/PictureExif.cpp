@@ -38,8 +38,13 @@ TImageWW *PictureOf(TControl *el)
         return pic;
     if (auto *photo = dynamic_cast<TPhoto *>(el))
         return PhotoPicture(*photo);
-    if (auto *part = dynamic_cast<TMlKomaBaseWW *>(el))
+    if (auto *part = dynamic_cast<TMlKomaBaseWW *>(el)) {
+        if (part->CtlNo == kMlKoma) // a grid cell shows the picture of its picture area
+            for (const auto &c : part->Children())
+                if (c->CtlNo == kMlKomaImage)
+                    return PictureOf(c.get());
         return part->Picture;
+    }
     return nullptr;
 }
 

@@ -20,7 +20,8 @@ struct ExifRow {
 std::vector<ExifRow> PictureExifRows(const TImageWW &pic);
 
 // The picture the current element shows: itself, a photo's picture, or the
-// picture of a cell or frame; nullptr when there is none.
+// picture of a cell (a grid cell: of its picture area) or frame; nullptr
+// when there is none.
 TImageWW *PictureOf(TControl *el);
 
 } // namespace moku

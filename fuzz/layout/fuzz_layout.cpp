@@ -1,10 +1,27 @@
-// Feeds arbitrary bytes to the layout container reader, and writes back what
-// it accepts (the writer must take any tree the reader builds).
+// Feeds arbitrary bytes to the layout reader (containers of every version,
+// paper templates, plain INI layouts, damaged files), and writes back what
+// it accepts: the writer must take any tree the reader builds, and what it
+// writes must read back sound, with the same elements and the same texts.
 
 #include "core/LayoutFile.h"
 
 #include <cstddef>
 #include <cstdint>
+
+namespace {
+
+QStringList Texts(const moku::TLayout &l)
+{
+    QStringList out;
+    moku::VisitElements(l.DesignBase, [&out](moku::TControl &el) {
+        out << el.Name;
+        if (auto *label = dynamic_cast<moku::TCustomLabelNW *>(&el))
+            out << label->Caption << label->FontName;
+    });
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -14,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     moku::LayoutError err;
     if (auto layout = moku::ReadLayoutBytes(bytes, ctx, &err)) {
         const QByteArray again = moku::WriteLayoutBytes(*layout, ctx);
-        if (!moku::ReadLayoutBytes(again, ctx, &err))
-            __builtin_trap(); // what we write, we must read
+        auto back = moku::ReadLayoutBytes(again, ctx, &err);
+        if (!back || back->Damage.Any())
+            __builtin_trap(); // what we write, we must read whole
+        if (Texts(*back) != Texts(*layout))
+            __builtin_trap(); // and nothing of it may change
     }
     return 0;
 }

@@ -85,3 +85,73 @@ TEST(Holidays, PrintsTheYearsHolidayDatesAndRefusesBadYears)
     for (const char *bad : {"1899", "2151", "abc"})
         EXPECT_EQ(Mokuranta({"--holidays", bad}).code, 2) << bad;
 }
+
+TEST(UpgradeLayout, RewritesOlderLayoutsAndReportsEachFile)
+{
+    QTemporaryDir dir;
+    auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString plain = write("old.cp2", "[ZOdoVo]\r\nAPPName=ZOdoVo\r\n"
+                                           "[CT0000006]\r\nControlType=TPaintBoxWW\r\nWidth=50\r\nHeight=50\r\n"
+                                           "[CT0000107]\r\nControlType=TLabelNW\r\nParent=CT0000006\r\nCaption=a~^b\r\n"
+                                           "[CT000000003]\r\nCtlNo=3\r\n");
+    const QString refused = write("refused.cp2", "[ZOdoVo]\r\nAPPName=ZOdoVo\r\nPH_Db=1\r\n");
+    const QString foreign = write("photo.cp2", "\xFF\xD8\xFF\xE0 not a layout");
+
+    // Texts that need the escapes, in every kind of text key.
+    const QStringList texts = {"one\rtwo", "one\ntwo", "one\r\ntwo", "a\tb", "  padded  ", "\"quoted\"", "\"",
+                               "a~^b", "日本語", "smile 😀", "가나다", QString(999, u'x')};
+    TLayout page;
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *label = static_cast<TLabelNW *>(page.DesignBase.AddChild(CreateElement(kLabel)));
+        label->Name = QStringLiteral("CT%1").arg(i + 1, 9, 10, QLatin1Char('0'));
+        label->Caption = label->FontName = texts[i];
+        auto *pic = static_cast<TImageWW *>(page.DesignBase.AddChild(CreateElement(kPicture)));
+        pic->Name = QStringLiteral("CT%1").arg(i + 101, 9, 10, QLatin1Char('0'));
+        pic->Exif["COMMENT"] = texts[i];
+    }
+    const QString texty = dir.filePath("texts.cp2");
+    ASSERT_TRUE(WriteLayoutFile(page, texty, LayoutContext{}, false, nullptr));
+
+    const QString out = dir.filePath("new");
+    CliRun r = Mokuranta({"--upgrade-layout", plain, refused, foreign, texty, "--output-dir", out});
+    EXPECT_EQ(r.code, 1); // two files were refused
+    EXPECT_TRUE(r.out.contains(plain + ": read 3 elements")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(refused + ": refused: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(foreign + ": refused: "));
+    EXPECT_FALSE(QFile::exists(dir.filePath("new/refused.cp2")));
+
+    auto upgraded = ReadLayoutFile(dir.filePath("new/old.cp2"), LayoutContext{}, nullptr);
+    ASSERT_TRUE(upgraded);
+    EXPECT_EQ(upgraded->Version, kLayoutVersionWritten);
+    auto *label = static_cast<TLabelNW *>(FindByName(upgraded->DesignBase, "CT000000107"));
+    ASSERT_TRUE(label) << r.out.toStdString();
+    EXPECT_EQ(label->Caption, "a\r\nb");
+    EXPECT_EQ(label->Parent(), FindByName(upgraded->DesignBase, "CT000000006"));
+
+    auto again = ReadLayoutFile(dir.filePath("new/texts.cp2"), LayoutContext{}, nullptr);
+    ASSERT_TRUE(again);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *l = static_cast<TLabelNW *>(FindByName(again->DesignBase, QStringLiteral("CT%1").arg(i + 1, 9, 10, QLatin1Char('0'))));
+        auto *p = static_cast<TImageWW *>(FindByName(again->DesignBase, QStringLiteral("CT%1").arg(i + 101, 9, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(l && p) << i;
+        EXPECT_EQ(l->Caption, texts[i]) << i;
+        EXPECT_EQ(l->FontName, texts[i]) << i;
+        EXPECT_EQ(p->Exif["COMMENT"], texts[i]) << i;
+    }
+
+    // The output folder is the input's own: nothing is written over.
+    QFile in(plain);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray original = in.readAll();
+    in.close();
+    r = Mokuranta({"--upgrade-layout", plain, "--output-dir", dir.path()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("the output would replace the input"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), original);
+}

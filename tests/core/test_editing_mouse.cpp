@@ -253,6 +253,34 @@ TEST_F(EditingMouse, APictureInAPartKeepsCoveringItsFrame)
     EXPECT_EQ(pic->Bounds.left(), -10);
 }
 
+TEST_F(EditingMouse, CellModeDragsMoveWhatTheCellHolds)
+{
+    BuildAll();
+    auto *pic = static_cast<TImageWW *>(c.cellPicture);
+    pic->DisplayImage = QImage(4, 4, QImage::Format_RGB32);
+    engine.SetMode(SelectionMode::Cell);
+    const QRect cell = c.cell->Bounds, area = c.area->Bounds;
+    const QRect label = c.cellLabel->Bounds, caption = c.captionText->Bounds;
+    // A drag on the cell's caption band picks the cell; the cell stays where
+    // its grid put it, and the picture inside moves, still covering its area.
+    const QPoint grab = DesignPos(*c.captionBand) + QPoint(40, 5);
+    Drag(grab, grab + QPoint(1, 1), {.alt = true});
+    EXPECT_TRUE(c.cell->GetFocusFlg);
+    EXPECT_EQ(c.cell->Bounds, cell);
+    EXPECT_EQ(c.area->Bounds, area);
+    EXPECT_EQ(pic->Bounds.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(c.cellLabel->Bounds, label.translated(1, 1)); // other things in the area go along
+    EXPECT_EQ(c.captionText->Bounds, caption);             // the band is not the cell's child
+    Drag(grab, grab + QPoint(30, 30), {.alt = true});
+    EXPECT_EQ(pic->Bounds.topLeft(), QPoint(0, 0)); // stopped where the area's edge would show
+    EXPECT_TRUE(page.Changed);
+    // In a photo the caption band passes the move on to its text.
+    const QRect text = c.photoCaptionText->Bounds;
+    const QPoint onCaption = DesignPos(*c.photoCaptionText) + QPoint(10, 5);
+    Drag(onCaption, onCaption + QPoint(3, 2), {.alt = true});
+    EXPECT_EQ(c.photoCaptionText->Bounds, text.translated(3, 2));
+}
+
 TEST_F(EditingMouse, ResizeGripsKeepEachKindsMinimumSize)
 {
     const struct {

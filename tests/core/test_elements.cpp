@@ -44,7 +44,8 @@ TEST(Elements, NameCounterSkipsNamesInUse)
     counter.RaiseTo("CT000000042");
     counter.RaiseTo("CT000000003"); // never lowers
     EXPECT_EQ(counter.Value(), 42);
-    EXPECT_EQ(WidenName("CT1234567"), "CT000012345");
+    EXPECT_EQ(WidenName("CT1234567"), "CT001234567");
+    EXPECT_EQ(WidenName("CT0000006"), "CT000000006");
     EXPECT_EQ(WidenName("CT000000001"), "CT000000001");
 }
 

@@ -3,6 +3,7 @@
 #include "core/LayoutFile.h"
 #include "core/editing/ElementClipboard.h"
 #include "platform/Cp932.h"
+#include "platform/SafeFile.h"
 #include "platform/Scramble.h"
 
 #include "common/FileSizeLimit.h"
@@ -224,7 +225,7 @@ LayoutContext Ctx()
     return c;
 }
 
-QString Body(const TLayout &l) { return WriteLayoutBody(l, Ctx(), nullptr).toText(); }
+QString Body(const TLayout &l) { return WriteLayoutBody(l, Ctx(), nullptr).Str(); }
 
 int U16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 int S16(const QByteArray &b, int at) { return qFromLittleEndian<qint16>(b.constData() + at); }
@@ -397,10 +398,10 @@ TEST(LayoutFile, ReadsAHandMadeContainerWithOldFileQuirks)
     EXPECT_EQ(child->Parent(), &lay->DesignBase); // its parent did not exist yet
     EXPECT_EQ(static_cast<TLabelNW *>(child)->Caption, "A\r\n\r\nB");
 
-    auto *old = FindByName(lay->DesignBase, "CT000012345");
+    auto *old = FindByName(lay->DesignBase, "CT001234567");
     ASSERT_TRUE(old);
     EXPECT_EQ(FindByName(lay->DesignBase, "CT000000003")->Parent(), &lay->DesignBase); // label is not windowed
-    EXPECT_EQ(lay->Counter.Value(), 12345);
+    EXPECT_EQ(lay->Counter.Value(), 1234567);
 
     auto *x = static_cast<TImageWW *>(FindByName(lay->DesignBase, "CT000000004X"));
     auto *y = static_cast<TImageWW *>(FindByName(lay->DesignBase, "CT000000004Y"));
@@ -469,22 +470,18 @@ TEST(LayoutFile, SniffTellsContainersPlainIniAndStrangers)
     EXPECT_EQ(SniffLayout("GIF89a").kind, LayoutKind::Unknown);
 }
 
-TEST(LayoutFile, DamagedFilesFailCleanly)
+TEST(LayoutFile, FilesWithNothingToReadAreRefused)
 {
     const QByteArray good = HandMade(350, 1, "[CT000000001]\r\nCtlNo=1\r\n[Head]\r\nThumbCnt=1\r\n",
                                      {{"CT000000001", QByteArray("\xFF\xD8\xFF\xD9", 4)}});
     ASSERT_TRUE(ReadLayoutBytes(good, Ctx(), nullptr));
 
-    QByteArray pastEnd = good;
-    qToLittleEndian<qint32>(1 << 30, pastEnd.data() + 104);
     QByteArray negPicture = good;
     qToLittleEndian<qint32>(-5, negPicture.data() + 24);
-    QByteArray negRecord = good;
-    qToLittleEndian<qint32>(-1, negRecord.data() + negRecord.size() - 4 - 4);
-    QByteArray hugeRecord = good;
-    qToLittleEndian<qint32>(0x7FFFFFFF, hugeRecord.data() + hugeRecord.size() - 4 - 4);
     QByteArray bigDevmode = good;
     qToLittleEndian<quint16>(0xFFFF, bigDevmode.data() + 22);
+    QByteArray hugeBody = good; // a header that promises more than any layout holds
+    qToLittleEndian<qint32>(qint32(kMaxInputFileBytes + 1), hugeBody.data() + 104);
 
     const struct { const char *what; QByteArray bytes; const char *code; } cases[] = {
         {"empty file", QByteArray(), "E092"},
@@ -492,20 +489,119 @@ TEST(LayoutFile, DamagedFilesFailCleanly)
         {"unknown version", HandMade(123, 1, "[Head]\r\n"), "E092"},
         {"plain text", QByteArray("hello, this is not a layout at all"), "E092"},
         {"truncated header", good.left(60), "ReadError"},
-        {"header without its 256 bytes", good.left(200), "ReadError"},
-        {"body size past the end", pastEnd, "ReadError"},
+        {"header without a body", good.left(200), "ReadError"},
         {"negative page picture size", negPicture, "ReadError"},
-        {"negative picture record size", negRecord, "ReadError"},
-        {"picture record past the end", hugeRecord, "ReadError"},
         {"device mode past the end", bigDevmode, "ReadError"},
         {"body is not INI", HandMade(350, 1, "\x01\x02 binary junk \xFF\xFE"), "ReadError"},
-        {"records cut off", good.left(good.size() - 3), "ReadError"},
+        {"body larger than the input cap", hugeBody, "ReadError"},
     };
     for (const auto &c : cases) {
         LayoutError err;
         EXPECT_FALSE(ReadLayoutBytes(c.bytes, Ctx(), &err)) << c.what;
         EXPECT_EQ(err.code.toStdString(), c.code) << c.what;
     }
+}
+
+TEST(LayoutFile, DamagedFilesGiveBackWhatTheyHold)
+{
+    const QString sections = QStringLiteral(
+        "[CT000000001]\r\nCtlNo=6\r\nLeft=10\r\nTop=10\r\nWidth=80\r\nHeight=60\r\n"
+        "[CT000000002]\r\nCtlNo=2\r\nParent=CT000000001\r\nCaption=kept\r\n"
+        "[CT000000003]\r\nCtlNo=1\r\n[CT000000004]\r\nCtlNo=1\r\n");
+    const QByteArray jpeg("\xFF\xD8 x \xFF\xD9", 7);
+    const QByteArray good = HandMade(350, 1, sections + "[Head]\r\nThumbCnt=2\r\n",
+                                     {{"CT000000003", jpeg}, {"CT000000004", jpeg}});
+    QByteArray negRecord = good;
+    qToLittleEndian<qint32>(-1, negRecord.data() + negRecord.size() - 7 - 4);
+    QByteArray hugeRecord = good;
+    qToLittleEndian<qint32>(0x7FFFFFFF, hugeRecord.data() + hugeRecord.size() - 7 - 4);
+    const QByteArray noHead = HandMade(350, 1, sections);
+    QByteArray bodyCut = HandMade(350, 1, sections + "[Head]\r\nThumbCnt=0\r\n");
+    bodyCut.chop(40); // "[CT000000004]..." and the Head are gone
+
+    const struct { const char *what; QByteArray bytes; int elements; int previews; } cases[] = {
+        {"picture records cut off", good.left(good.size() - 3), 4, 1},
+        {"negative picture record size", negRecord, 4, 1},
+        {"picture record past the end", hugeRecord, 4, 1},
+        {"no Head section", noHead, 4, 0},
+        {"body cut short", bodyCut, 3, 0},
+    };
+    for (const auto &c : cases) {
+        LayoutError err;
+        auto lay = ReadLayoutBytes(c.bytes, Ctx(), &err);
+        ASSERT_TRUE(lay) << c.what;
+        int elements = 0, previews = 0;
+        VisitElements(lay->DesignBase, [&](TControl &el) {
+            ++elements;
+            if (auto *pic = dynamic_cast<TImageWW *>(&el); pic && !pic->DisplayJpeg.isEmpty())
+                ++previews;
+        });
+        EXPECT_EQ(elements, c.elements) << c.what;
+        EXPECT_EQ(previews, c.previews) << c.what;
+        EXPECT_EQ(lay->Damage.skipped.size(), 1) << c.what << ": " << lay->Damage.skipped.join('|').toStdString();
+        EXPECT_TRUE(lay->Changed) << c.what; // saving writes a sound file
+        EXPECT_EQ(static_cast<TLabelNW *>(FindByName(lay->DesignBase, "CT000000002"))->Caption, "kept");
+        // What is written then reads whole.
+        auto again = ReadLayoutBytes(WriteLayoutBytes(*lay, Ctx()), Ctx(), &err);
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->Damage.Any()) << c.what;
+        EXPECT_FALSE(again->Changed);
+    }
+    auto sound = ReadLayoutBytes(good, Ctx(), nullptr);
+    EXPECT_FALSE(sound->Damage.Any());
+    EXPECT_FALSE(sound->Changed);
+}
+
+TEST(LayoutFile, NestingBeyondTheBoundGoesOnThePage)
+{
+    QString body;
+    const int chain = kMaxNesting + 10;
+    for (int i = 1; i <= chain; ++i)
+        body += QStringLiteral("[CT%1]\r\nCtlNo=6\r\nParent=%2\r\n")
+                    .arg(i, 9, 10, QLatin1Char('0'))
+                    .arg(i == 1 ? QStringLiteral("DesignCtl") : QStringLiteral("CT%1").arg(i - 1, 9, 10, QLatin1Char('0')));
+    body += "[Head]\r\nThumbCnt=0\r\n";
+    auto lay = ReadLayoutBytes(HandMade(350, 1, body), Ctx(), nullptr);
+    ASSERT_TRUE(lay);
+    int deepest = 0;
+    VisitElements(lay->DesignBase, [&](TControl &el) {
+        int d = 0;
+        for (const TControlWW *p = el.Parent(); p != &lay->DesignBase; p = p->Parent())
+            ++d;
+        deepest = std::max(deepest, d + 1);
+    });
+    EXPECT_EQ(deepest, kMaxNesting);
+    EXPECT_EQ(FindByName(lay->DesignBase, QStringLiteral("CT%1").arg(kMaxNesting + 1, 9, 10, QLatin1Char('0')))->Parent(),
+              &lay->DesignBase);
+    EXPECT_TRUE(lay->Damage.Any());
+}
+
+TEST(LayoutFile, LengthsAndCountsFromAFileAreClamped)
+{
+    const QString body = QStringLiteral(
+        "[CT000000001]\r\nCtlNo=2\r\nLeft=1e9\r\nTop=-1e300\r\nWidth=99999999999\r\nHeight=nan\r\nFSize=2000000000\r\n"
+        "[CT000000002]\r\nCtlNo=100\r\nImageHCnt=1000000\r\nImageVCnt=-5\r\nKousiMiri=1e12\r\n"
+        "[CT000000003]\r\nCtlNo=4\r\nLineWidth=2147483647\r\n"
+        "[Head]\r\nThumbCnt=0\r\n");
+    QByteArray file = HandMade(350, 1, body);
+    qToLittleEndian<qint32>(-7, file.data() + 92);
+    qToLittleEndian<qint32>(2000000000, file.data() + 96);
+    auto lay = ReadLayoutBytes(file, Ctx(), nullptr);
+    ASSERT_TRUE(lay);
+    auto *label = static_cast<TLabelNW *>(FindByName(lay->DesignBase, "CT000000001"));
+    EXPECT_EQ(label->LeftMiri, kMaxMiri);
+    EXPECT_EQ(label->TopMiri, -kMaxMiri);
+    EXPECT_EQ(label->WidthMiri, kMaxMiri);
+    EXPECT_EQ(label->HeightMiri, 20); // not a number: the default
+    EXPECT_EQ(label->FSize, 1000);
+    EXPECT_GT(label->Bounds.width(), 0); // no undefined float-to-int conversion
+    auto *grid = static_cast<TMlImageWW *>(FindByName(lay->DesignBase, "CT000000002"));
+    EXPECT_EQ(grid->ImageHCnt, 20);
+    EXPECT_EQ(grid->ImageVCnt, 1);
+    EXPECT_EQ(grid->KousiMiri, kMaxMiri);
+    EXPECT_EQ(static_cast<TLineNW *>(FindByName(lay->DesignBase, "CT000000003"))->LineWidth, 1440);
+    EXPECT_EQ(lay->Paper.PaperWidth, 0);
+    EXPECT_EQ(lay->Paper.PaperLength, 100000);
 }
 
 
@@ -626,7 +722,7 @@ std::unique_ptr<TLayout> GoldenPage()
 TEST(LayoutFile, BodyOfEveryKindMatchesTheGoldenFile)
 {
     auto page = GoldenPage();
-    const QByteArray body = WriteLayoutBody(*page, Ctx(), nullptr).toBytes();
+    const QByteArray body = WriteLayoutBody(*page, Ctx(), nullptr).Bytes();
     EXPECT_EQ(Golden("golden_every_kind.ini", body).toStdString(), body.toStdString());
 }
 
@@ -671,7 +767,7 @@ TEST(LayoutFile, DefaultsOfMissingKeysMatchTheGoldenFile)
     LayoutError err;
     auto lay = ReadLayoutBytes(HandMade(350, 1, text), Ctx(), &err);
     ASSERT_TRUE(lay) << err.code.toStdString();
-    const QByteArray body = WriteLayoutBody(*lay, Ctx(), nullptr).toBytes();
+    const QByteArray body = WriteLayoutBody(*lay, Ctx(), nullptr).Bytes();
     EXPECT_EQ(Golden("golden_defaults.ini", body).toStdString(), body.toStdString());
 }
 
@@ -683,6 +779,273 @@ TEST(LayoutFile, ClipboardCopiesOfEveryKindWriteTheSameBody)
     TLayout copies;
     for (const auto &child : page->DesignBase.Children())
         copies.DesignBase.AddChild(CloneElement(*child));
-    const QByteArray body = WriteLayoutBody(copies, Ctx(), nullptr).toBytes();
+    const QByteArray body = WriteLayoutBody(copies, Ctx(), nullptr).Bytes();
     EXPECT_EQ(Golden("golden_every_kind.ini", body).toStdString(), body.toStdString());
+}
+
+// ---- texts that the body cannot carry as they are -----------------------------
+
+namespace {
+
+const QString kLongCaption = QString(999, u'長');
+
+// Values that used to come back changed (or to break the body).
+const struct { const char *what; QString text; } kHardTexts[] = {
+    {"CR", QStringLiteral("one\rtwo")},
+    {"LF", QStringLiteral("one\ntwo")},
+    {"CRLF", QStringLiteral("one\r\ntwo")},
+    {"tab", QStringLiteral("a\tb\t")},
+    {"blanks at both ends", QStringLiteral("  padded  ")},
+    {"quotes at both ends", QStringLiteral("\"quoted\"")},
+    {"a lone quote", QStringLiteral("\"")},
+    {"the line mark itself", QStringLiteral("a~^b")},
+    {"cp932 text", QStringLiteral("日本語ﾃｷｽﾄ①")},
+    {"emoji", QStringLiteral("smile 😀")},
+    {"Hangul", QStringLiteral("가나다")},
+    {"accents", QStringLiteral("Café")},
+    {"999 characters", kLongCaption},
+    {"control character", QStringLiteral("bell\x07")},
+};
+
+} // namespace
+
+TEST(LayoutFile, EveryTextComesBackExactly)
+{
+    for (const auto &c : kHardTexts) {
+        TLayout page;
+        auto *label = Add<TLabelNW>(page.DesignBase, 2, "CT000000001", 1, 1, 50, 10);
+        label->Caption = c.text;
+        label->FontName = c.text;
+        auto *exifLabel = Add<TLabelNW>(page.DesignBase, 2, "CT000000002", 1, 20, 50, 10);
+        exifLabel->ExifItem = "COMMENT";
+        exifLabel->Caption = c.text;
+        auto *contact = Add<TContactWW>(page.DesignBase, 200, "CT000000003", 1, 40, 150, 40);
+        contact->FilmName = c.text;
+        auto *pic = Add<TImageWW>(page.DesignBase, 1, "CT000000004", 60, 1, 40, 30);
+        pic->Exif["COMMENT"] = c.text;
+
+        LayoutError err;
+        auto back = ReadLayoutBytes(WriteLayoutBytes(page, Ctx()), Ctx(), &err);
+        ASSERT_TRUE(back) << c.what;
+        auto *l = static_cast<TLabelNW *>(FindByName(back->DesignBase, "CT000000001"));
+        EXPECT_EQ(l->Caption, c.text) << c.what;
+        EXPECT_EQ(l->FontName, c.text) << c.what;
+        EXPECT_EQ(static_cast<TLabelNW *>(FindByName(back->DesignBase, "CT000000002"))->Caption, c.text) << c.what;
+        EXPECT_EQ(static_cast<TContactWW *>(FindByName(back->DesignBase, "CT000000003"))->FilmName, c.text) << c.what;
+        EXPECT_EQ(static_cast<TImageWW *>(FindByName(back->DesignBase, "CT000000004"))->Exif["COMMENT"], c.text)
+            << c.what;
+        EXPECT_EQ(FindByName(back->DesignBase, "CT000000005"), nullptr) << c.what; // no phantom element
+        EXPECT_FALSE(back->Damage.Any()) << c.what;
+    }
+}
+
+TEST(LayoutFile, OlderReadersStillReadTheCp932Keys)
+{
+    // What a reader that knows no "_UTF8" key gets: the profile functions'
+    // view of the plain key, lines from "~^", "?" only for what cp932 lacks.
+    const struct { QString caption; QString legacy; bool exact; } cases[] = {
+        {QStringLiteral("one\r\ntwo"), QStringLiteral("one\r\ntwo"), false},
+        {QStringLiteral("  padded  "), QStringLiteral("  padded  "), false},
+        {QStringLiteral("\"quoted\""), QStringLiteral("\"quoted\""), false},
+        {QStringLiteral("日本語"), QStringLiteral("日本語"), false},
+        {QStringLiteral("smile 😀"), QStringLiteral("smile ?"), true},
+        {QStringLiteral("a~^b"), QStringLiteral("a\r\nb"), true},
+    };
+    for (const auto &c : cases) {
+        TLayout page;
+        Add<TLabelNW>(page.DesignBase, 2, "CT000000001", 1, 1, 50, 10)->Caption = c.caption;
+        const IniFile body = IniFile::FromBytes(WriteLayoutBody(page, Ctx(), nullptr).Bytes());
+        EXPECT_EQ(DecodeCaption(body.readString("CT000000001", "Caption"), false), c.legacy);
+        EXPECT_EQ(body.hasKey("CT000000001", "Caption_UTF8"), c.exact) << c.caption.toStdString();
+        EXPECT_EQ(body.sections().size(), 2); // the element and Head: no line broke the body
+    }
+}
+
+TEST(LayoutFile, AStaleExactKeyLosesToTheKeyBesideIt)
+{
+    // Someone changed the caption by hand and left the exact key behind.
+    const QString body = QStringLiteral(
+        "[CT000000001]\r\nCtlNo=2\r\nCaption=edited\r\nCaption_UTF8=smile%20%F0%9F%98%80\r\n"
+        "[CT000000002]\r\nCtlNo=2\r\nCaption=smile ?\r\nCaption_UTF8=smile%20%F0%9F%98%80\r\n"
+        "[Head]\r\nThumbCnt=0\r\n");
+    auto lay = ReadLayoutBytes(HandMade(350, 1, body), Ctx(), nullptr);
+    ASSERT_TRUE(lay);
+    EXPECT_EQ(static_cast<TLabelNW *>(FindByName(lay->DesignBase, "CT000000001"))->Caption, "edited");
+    EXPECT_EQ(static_cast<TLabelNW *>(FindByName(lay->DesignBase, "CT000000002"))->Caption, "smile 😀");
+}
+
+// ---- key names ---------------------------------------------------------------------
+
+TEST(LayoutFile, KeysAreSpelledAsTheFileFormatNamesThem)
+{
+    const QStringList common = {"CtlNo", "Left", "Top", "Width", "Height", "Parent", "Print", "Template",
+                                "CanMove", "TateVisible", "YokoVisible", "Shadow"};
+    const QStringList exif = {"FILENM", "C_SPC", "M_MAKE", "M_MODEL", "COMMENT", "DATETIME", "DATE", "TIME",
+                              "LZ_NM", "LZ_STN", "LZ_FNO", "SYTR", "SBR", "RT_HSI", "RT_MD", "SK_MD",
+                              "WHITE_BLC", "ISO", "IMG_SZ", "FL_SIZE", "GPS_NS", "GPS_EW", "GPS_ALTREF",
+                              "GPS_ALT", "GPS_TIME", "GPS_DIRREF", "GPS_DIREC", "AF_MD", "AF_AREA_MD", "VR",
+                              "HEIGH_NR", "FPNR", "FLASH_1", "FLASH_2", "FLASH_3", "FLASH_4", "QUALITY",
+                              "ACTIV_D", "PICTSTYLE_1", "PICTSTYLE_2", "PICTSTYLE_3", "PICTSTYLE_4",
+                              "PICTSTYLE_5", "PICTSTYLE_6", "PICTSTYLE_7", "PICTSTYLE_8", "DRIVE_MD", "BODY_NO",
+                              "COLOR", "TITLE", "PLACE"};
+    const QStringList cellPart = {"KomaColor", "Gyou", "Retu", "RenNo", "RenNo2", "HCount", "VCount", "LTControl"};
+    const struct { int kind; QStringList keys; } kinds[] = {
+        {100, {"KomaNo", "KousiFlg", "KousiMiri", "KousiColor", "ImageSetMuki", "ImageHCnt", "ImageVCnt", "MlColor",
+               "RenCnt", "KomaColor", "ImageWidthMiri", "ImageHeightMiri", "KomaWakuFlg", "KomaWakuMiri",
+               "KomaWakuColor", "TitleFlg", "TitleMiri", "TitleWakuFlg", "TitleIchi", "TitleColor", "CaptionFlg",
+               "CaptionMiri", "CaptionIchi", "CaptionColor"}},
+        {110, QStringList{"KomaNo", "KomaColor"}},
+        {120, QStringList{"KomaNo"} + cellPart},
+        {130, QStringList{"KomaNo"} + cellPart},
+        {210, {"KomaNo", "KomaColor", "Aspect", "Aspect2"}},
+        {310, {"KomaColor"}},
+        {200, {"KomaNo", "FilmType", "KomaCnt", "BaseColor", "WakuColor", "FilmName", "KomaColor", "FontName",
+               "FontColor", "InjiMode", "KomaWakuPrint", "KomaKankaku", "StartKomaNo", "StartParfolationNo"}},
+        {300, {"KomaWidthMiri", "KomaHeightMiri", "KomaRatio", "FuchiFlg", "FuchiTopMiri", "FuchiBottomMiri",
+               "FuchiRightMiri", "FuchiLeftMiri", "FuchiColor", "CaptionFlg", "CaptionMiri", "CaptionIchi",
+               "CaptionFuchiFlg", "CaptionColor"}},
+        // "Upright" is ours: turns of a picture made since photos are decoded
+        // upright (older readers skip the unknown key).
+        {1, QStringList{"FileName", "Upright", "Rotate", "TurnX", "TurnY", "MAKERNM", "LAYOUTTYPE"} + exif},
+        {6, {"Color"}},
+        {3, {"CalendarType", "BoxType", "YearFlg", "MonthIchi", "English", "Months", "Shift", "FontYearColor",
+             "FontMonthColor", "FontDayColor", "FontSunColor", "FontSatColor", "FontHolidayColor",
+             "FontKinenbiColor", "YearFontName", "MonthFontName", "DayFontName"}},
+        {7, {"LineWidth", "LineColor", "PenStyle"}},
+        {4, {"Yoko", "LineWidth", "LineColor", "PenStyle", "ImageCtlNM"}},
+        {2, {"Caption", "KM_NM", "HD_KBN", "Transparent", "BackColor", "FontName", "FontColor", "FSize", "fsBold",
+             "fsItalic", "fsUnderline", "UnderlineColor", "fsStrikeOut", "WordWrap", "Layout", "Alignment", "Yoko",
+             "Gyoukan", "Edit", "Length", "ItemCord", "Format", "ImageCtlNM", "ExifItem", "ExifTitle",
+             "ExifCtlNM"}},
+    };
+    for (const auto &k : kinds) {
+        TLayout page;
+        page.DesignBase.AddChild(CreateElement(k.kind))->Name = "CT000000001";
+        const IniFile body = IniFile::FromBytes(WriteLayoutBody(page, Ctx(), nullptr).Bytes());
+        EXPECT_EQ(body.keys("CT000000001"), common + k.keys) << "kind " << k.kind;
+    }
+    // The switched EXIF titles follow the EXIF values.
+    for (const auto &[maker, keys] : {std::pair{"NIKON", QStringList{"ExifTitle_RT_MD", "EXIFTYPE"}},
+                                      std::pair{"CANON", QStringList{"ExifTitle_PICTSTYLE_4", "ExifTitle_PICTSTYLE_5"}}}) {
+        TLayout page;
+        auto *pic = static_cast<TImageWW *>(page.DesignBase.AddChild(CreateElement(1)));
+        pic->Name = "CT000000001";
+        pic->MAKERNM = maker;
+        const IniFile body = IniFile::FromBytes(WriteLayoutBody(page, Ctx(), nullptr).Bytes());
+        EXPECT_EQ(body.keys("CT000000001").mid(common.size() + 7 + exif.size()), keys) << maker;
+    }
+}
+
+TEST(LayoutFile, EveryReadKeyIsReadByItsName)
+{
+    // A section that gives every key of a label a value off its default
+    // reads back into a label that writes those values again.
+    const QString body = QStringLiteral(
+        "[CT000000001]\r\nCtlNo=2\r\nLeft=1\r\nTop=2\r\nWidth=30\r\nHeight=8\r\nParent=DesignCtl\r\nPrint=0\r\n"
+        "Template=1\r\nCanMove=0\r\nTateVisible=0\r\nYokoVisible=0\r\nShadow=1\r\nCaption=x\r\nKM_NM=\r\n"
+        "HD_KBN=0\r\nTransparent=0\r\nBackColor=5\r\nFontName=IPAGothic\r\nFontColor=6\r\nFSize=12\r\nfsBold=1\r\n"
+        "fsItalic=1\r\nfsUnderline=1\r\nUnderlineColor=7\r\nfsStrikeOut=1\r\nWordWrap=1\r\nLayout=2\r\n"
+        "Alignment=0\r\nYoko=0\r\nGyoukan=3\r\nEdit=0\r\nLength=40\r\nItemCord=0\r\nFormat=0\r\n"
+        "ImageCtlNM=CT000000009\r\nExifItem=ISO\r\nExifTitle=0\r\nExifCtlNM=EX1\r\n");
+    auto lay = ReadLayoutBytes(HandMade(350, 1, body + "[Head]\r\nThumbCnt=0\r\n"), Ctx(), nullptr);
+    ASSERT_TRUE(lay);
+    const IniFile in = IniFile::FromText(body), out = IniFile::FromText(Body(*lay));
+    for (const QString &key : in.keys("CT000000001")) {
+        const QString expected = key == "Caption" ? QStringLiteral(" x") : in.readString("CT000000001", key);
+        EXPECT_EQ(DecodeCaption(out.readString("CT000000001", key), key == "Caption"), expected) << key.toStdString();
+    }
+}
+
+// ---- older files --------------------------------------------------------------------
+
+TEST(LayoutFile, PlainIniLayoutsOpen)
+{
+    const QByteArray file = ToCp932(QStringLiteral(
+        "[ZOdoVo]\r\nAPPName=ZOdoVo\r\nBackColor=255\r\nScale=75\r\nPaperSize=256\r\nPWidth=1000\r\nPLength=1480\r\n"
+        "[CT0000006]\r\nControlType=TPaintBoxWW\r\nLeft=10\r\nTop=10\r\nWidth=80\r\nHeight=60\r\nColor=65280\r\n"
+        "[CT0000007]\r\nControlType=TLabelNW\r\nParent=CT0000006\r\nCaption=旧い~^ラベル\r\n"
+        "[CT0000123XY]\r\nControlType=TImageNW\r\nLeft=1\r\nTop=100\r\nWidth=80\r\nHeight=40\r\n"
+        "[CT000000010]\r\nCtlNo=4\r\nLeft=5\r\nTop=5\r\nWidth=30\r\n"
+        "[PT000000011]\r\nCtlNo=300\r\n"
+        "[CT000000012]\r\nCtlNo=352\r\nParent=PT000000011\r\n"));
+    EXPECT_EQ(SniffLayout(file).kind, LayoutKind::PlainIni);
+    LayoutError err;
+    auto lay = ReadLayoutBytes(file, Ctx(), &err);
+    ASSERT_TRUE(lay) << err.code.toStdString();
+    EXPECT_EQ(lay->DesignBase.BackColor, 255);
+    EXPECT_EQ(lay->DesignScale, 75);
+    EXPECT_EQ(lay->Paper.FormName, "");
+    EXPECT_EQ(lay->Paper.Orientation, 1); // portrait without the key
+    EXPECT_EQ(lay->Paper.PaperSize, 256);
+    EXPECT_EQ(lay->Paper.PaperWidth, 1000);
+    EXPECT_EQ(lay->Paper.PaperLength, 1480);
+
+    // Nine characters widen to the prefix, "00" and all seven, parents too.
+    auto *panel = FindByName(lay->DesignBase, "CT000000006");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->CtlNo, 6);
+    EXPECT_EQ(static_cast<TPaintBoxWW *>(panel)->Color, 65280);
+    auto *label = static_cast<TLabelNW *>(FindByName(lay->DesignBase, "CT000000007"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Parent(), panel); // found by its name in the file
+    EXPECT_EQ(label->Caption, "旧い\r\nラベル");
+    auto *calendar = dynamic_cast<TImageNW *>(FindByName(lay->DesignBase, "CT0000123XY"));
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->CBoxType, 0);
+    EXPECT_EQ(FindByName(lay->DesignBase, "CT000000010")->CtlNo, 4);
+    // Photos and what is inside them came later.
+    EXPECT_EQ(FindByName(lay->DesignBase, "PT000000011"), nullptr);
+    EXPECT_EQ(FindByName(lay->DesignBase, "CT000000012"), nullptr);
+    // Counter: by the name for CtlNo sections, the five digits before the
+    // suffix for ControlType ones ("CT0000123XY" -> 123).
+    EXPECT_EQ(lay->Counter.Value(), 123);
+    EXPECT_FALSE(lay->Changed);
+
+    // Saved, it is today's container.
+    auto again = ReadLayoutBytes(WriteLayoutBytes(*lay, Ctx()), Ctx(), &err);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Version, kLayoutVersionWritten);
+    EXPECT_EQ(Body(*again), Body(*lay));
+}
+
+TEST(LayoutFile, PlainIniLayoutsThisProgramRefuses)
+{
+    const struct { const char *what; const char *text; } cases[] = {
+        {"PH_Db", "[ZOdoVo]\r\nAPPName=ZOdoVo\r\nPH_Db=1\r\n[CT000000001]\r\nCtlNo=6\r\n"},
+        {"another program", "[ZOdoVo]\r\nAPPName=Other\r\n[CT000000001]\r\nCtlNo=6\r\n"},
+        {"no APPName", "[ZOdoVo]\r\nScale=75\r\n"},
+    };
+    for (const auto &c : cases) {
+        LayoutError err;
+        EXPECT_FALSE(ReadLayoutBytes(QByteArray(c.text), Ctx(), &err)) << c.what;
+        EXPECT_EQ(err.code, "E092") << c.what;
+    }
+}
+
+TEST(LayoutFile, OlderContainerVersionsReadLikeTodays)
+{
+    const QString body = QStringLiteral("[CT0000006]\r\nCtlNo=6\r\n[CT0000007]\r\nCtlNo=2\r\nParent=CT0000006\r\n"
+                                        "[Head]\r\nThumbCnt=0\r\n");
+    for (int version : {300, 350, 400}) {
+        auto lay = ReadLayoutBytes(HandMade(version, 1, body), Ctx(), nullptr);
+        ASSERT_TRUE(lay) << version;
+        EXPECT_EQ(lay->Version, version);
+        auto *label = FindByName(lay->DesignBase, "CT000000007");
+        ASSERT_TRUE(label) << version;
+        EXPECT_EQ(label->Parent(), FindByName(lay->DesignBase, "CT000000006")) << version;
+    }
+}
+
+TEST(LayoutFile, PaperTemplatesKeepTheCurrentPaper)
+{
+    LayoutContext ctx = Ctx();
+    ctx.paper = TPrinterRec{QStringLiteral("Letter"), 2, false, 1, 0, 0};
+    auto lay = ReadLayoutBytes(HandMade(350, -1, "[MI000000001]\r\nCtlNo=6\r\n[Head]\r\nThumbCnt=0\r\n",
+                                        {}, QByteArray("PDF\0\0\0\0\0", 8)),
+                               ctx, nullptr);
+    ASSERT_TRUE(lay);
+    EXPECT_EQ(lay->FileType, -1);
+    EXPECT_EQ(lay->Paper.FormName, "Letter"); // not the header's "A4"
+    EXPECT_EQ(lay->Paper.PaperSize, 1);
+    EXPECT_TRUE(lay->DeviceMode.isEmpty());
 }
