@@ -157,20 +157,22 @@ TEST_F(Commands, EachKindOfCurrentElementEnablesItsOwnCommands)
     const char *const names[] = {"MMenu_Edit_SelectAll", "MMenu_Edit_Cut",        "MMenu_Edit_Delete",
                                  "MMenu_Syoshiki_Settei", "MMenu_Syoshiki_TY",    "SBtnTateYoko_Tate",
                                  "MMenu_Syoshiki_PanelColor", "MMenu_Syoshiki_LineColor", "SBtnLineColor",
-                                 "MMenu_Syoshiki_Image_Clear", "MMenu_Syoshiki_Image_Rotate_Rotate90"};
+                                 "MMenu_Syoshiki_Image_Clear", "MMenu_Syoshiki_Image_Rotate_Rotate90",
+                                 "MMenu_Syoshiki_KomaRenketu"};
     struct Case {
         const char *what;
         std::optional<DragSource> dropped; // nullopt: nothing on the page
         std::array<bool, std::size(names)> on;
     };
     const Case cases[] = {
-        //                       all    cut    del    text   TY     縦     panel  line   lineB  clear  rotate
-        {"nothing", std::nullopt, {false, false, false, false, false, false, false, false, false, false, false}},
-        {"label", DragSource::BBtnLabel, {true, true, true, true, true, true, false, false, false, false, false}},
-        {"line", DragSource::BBtnLineYoko, {true, true, true, false, false, false, false, true, true, false, false}},
-        {"panel", DragSource::BBtnPanel, {true, true, true, false, false, false, true, false, false, false, false}},
-        {"photo", DragSource::BBtnImage, {true, true, true, false, false, false, false, false, false, true, true}},
-        {"calendar", DragSource::BBtnCalendar, {true, true, true, false, false, false, false, false, false, false, false}},
+        //                       all    cut    del    text   TY     縦     panel  line   lineB  clear  rotate join
+        {"nothing", std::nullopt, {false, false, false, false, false, false, false, false, false, false, false, false}},
+        {"label", DragSource::BBtnLabel, {true, true, true, true, true, true, false, false, false, false, false, false}},
+        {"line", DragSource::BBtnLineYoko, {true, true, true, false, false, false, false, true, true, false, false, false}},
+        {"panel", DragSource::BBtnPanel, {true, true, true, false, false, false, true, false, false, false, false, false}},
+        {"photo", DragSource::BBtnImage, {true, true, true, false, false, false, false, false, false, true, true, false}},
+        {"calendar", DragSource::BBtnCalendar, {true, true, true, false, false, false, false, false, false, false, false, false}},
+        {"grid", DragSource::BBtnMlImage, {true, true, true, false, false, false, false, false, false, true, false, true}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
