@@ -38,6 +38,7 @@ constexpr struct {
     {"SBtnTurnX", "object-flip-horizontal"}, {"SBtnTurnY", "object-flip-vertical"},
     {"SBtnMlImageSelect", "moku-mode-body"}, {"SBtnMlImage_Shift", "moku-mode-cell"},
     {"SBtnMlImage_Alt", "moku-mode-part"}, {"SBtnImageClear", "moku-clear-picture"},
+    {"SBtnImageSwap", "moku-swap"},
     {"SBtnLineColor", "moku-line-color"},  {"SBtnNoTrimming", "moku-no-trimming"},
     {"SBtnPhotoTrimming", "moku-easy-trimming"},
 };

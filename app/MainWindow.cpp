@@ -45,6 +45,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -230,7 +231,12 @@ void TFrmMokuranta::BuildPanels()
     exifPanel_->print = [this](const std::vector<ExifRow> &rows) { printing_->PrintExif(rows); };
     exifPanel_->inform = [this](const QString &code) { Information(code); };
 
-    sides_ = new TSidePanels(pages_, area_, exifPanel_, this);
+    // A page wider than the panel scrolls rather than widening the panel.
+    auto *left = new QScrollArea;
+    left->setWidget(pages_);
+    left->setWidgetResizable(true);
+    left->setFrameShape(QFrame::NoFrame);
+    sides_ = new TSidePanels(left, area_, exifPanel_, this);
     sides_->Restore();
     sides_->widthsChanged = [this] {
         if (shownOnce_)
