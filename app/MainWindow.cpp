@@ -16,6 +16,7 @@
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
 #include "app/pages/GridPage.h"
+#include "exif/ExifRecord.h"
 #include "app/pages/PhotoPage.h"
 #include "app/pages/TextToolBar.h"
 #include "app/dialogs/DialogCommon.h"
@@ -230,6 +231,21 @@ void TFrmMokuranta::BuildPanels()
     exifPanel_ = new TExifPanel(*commands_);
     exifPanel_->print = [this](const std::vector<ExifRow> &rows) { printing_->PrintExif(rows); };
     exifPanel_->inform = [this](const QString &code) { Information(code); };
+    exifPanel_->lensChosen = [this](const QString &name) {
+        // Focused lens-name value labels take the name at once.
+        bool changed = false;
+        for (TControl *el : engine_->Selection())
+            if (auto *l = dynamic_cast<TLabelNW *>(el); l && l->ExifItem == ExifCode::LZ_NM && !l->ExifTitle) {
+                l->Caption = u' ' + name;
+                changed = true;
+            }
+        if (changed)
+            DesignChanged();
+    };
+    factory_.exifSource = [this](DragSource source) {
+        return PaletteFactory::ExifDrag{exifPanel_->Picture(),
+                                        exifPanel_->LabelRequest(source == DragSource::BBtnExif)};
+    };
 
     // A page wider than the panel scrolls rather than widening the panel.
     auto *left = new QScrollArea;
@@ -321,9 +337,9 @@ void TFrmMokuranta::BuildPanels()
 void TFrmMokuranta::ApplyTexts()
 {
     captions_ = CaptionTable::Open();
-    ApplyCaptions(this, captions_, {kMain, QStringLiteral("Main_Exif"), QStringLiteral("Main_Photo"),
-                                    QStringLiteral("Main_Photot"), QStringLiteral("Main_Calendar"),
-                                    QStringLiteral("Main_MlImage")});
+    ApplyCaptions(this, captions_, {kMain, QStringLiteral("Frame_Exif"), QStringLiteral("Frame_LensDB"),
+                                    QStringLiteral("Main_Photo"), QStringLiteral("Main_Photot"),
+                                    QStringLiteral("Main_Calendar"), QStringLiteral("Main_MlImage")});
     calendar_->ApplyTexts(captions_);
     commands_->ApplyTexts(captions_, kMain);
     // A button with neither icon nor caption shows its hint.
@@ -459,6 +475,7 @@ void TFrmMokuranta::closeEvent(QCloseEvent *e)
         }
     }
     calendar_->SaveKinenbi();
+    exifPanel_->Close();
     sides_->Save();
     Settings::Env::PnlImageListSize.Write(area_->Strip()->height() > 100);
     Settings::Env::PnlImageListHeight.Write(area_->Strip()->ExpandedHeight());
@@ -582,6 +599,7 @@ void TFrmMokuranta::RefreshPropertyPanel()
     const ElementSet set{cur, engine_->Selection(), engine_->Metrics()};
     for (PropertyPage *page : Pages())
         page->ShowFor(set);
+    engine_->SetExifPicture(exifPanel_->Picture());
     // The left panel turns to the page of the current element's kind.
     auto *cal = dynamic_cast<TImageNW *>(cur);
     if (TPhotoPage::PhotoOf(cur))

@@ -29,11 +29,7 @@ protected:
         if (!(e->buttons() & Qt::LeftButton) || (e->position().toPoint() - pressAt_).manhattanLength() < 4)
             return;
         setDown(false);
-        auto *drag = new QDrag(this);
-        auto *mime = new QMimeData;
-        mime->setData(kPaletteMime, QByteArray::number(static_cast<int>(source_)));
-        drag->setMimeData(mime);
-        drag->exec(Qt::CopyAction);
+        StartToolDrag(this, source_);
     }
 
 private:
@@ -50,6 +46,7 @@ void AddPalette(QToolBar *bar)
         {"BBtnImage", DragSource::BBtnImage},       {"BBtnCalendar", DragSource::BBtnCalendar},
         {"BBtnPanel", DragSource::BBtnPanel},       {"BBtnLabel", DragSource::BBtnLabel},
         {"BBtnLineTate", DragSource::BBtnLineTate}, {"BBtnLineYoko", DragSource::BBtnLineYoko},
+        {"BBtnExif", DragSource::BBtnExif},
     };
     for (auto [name, source] : palette) {
         auto *b = new PaletteButton(source, bar);
@@ -58,6 +55,15 @@ void AddPalette(QToolBar *bar)
         b->setAutoRaise(true);
         bar->addWidget(b);
     }
+}
+
+void StartToolDrag(QWidget *from, DragSource source)
+{
+    auto *drag = new QDrag(from);
+    auto *mime = new QMimeData;
+    mime->setData(kPaletteMime, QByteArray::number(static_cast<int>(source)));
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
 }
 
 std::optional<DragSource> PaletteTool(const QMimeData *mime)

@@ -5,6 +5,7 @@
 #include "app/captions/CaptionApplier.h"
 #include "cli/Cli.h"
 #include "exif/ExifDataFiles.h"
+#include "exif/ExifGroupFiles.h"
 #include "platform/CatalogueFiles.h"
 #include "platform/DataFile.h"
 
@@ -128,21 +129,15 @@ int main(int argc, char *argv[])
                          (Qt::ShiftModifier | Qt::ControlModifier);
     if (qEnvironmentVariableIsEmpty("MOKURANTA_NO_SPLASH"))
         ShowSplash();
-    // The catalogue, then the EXIF title files, through the same scheme;
-    // their working copies go when the window has gone.
-    const moku::CatalogueSession catalogue(rebuild, {moku::DataFile(QStringLiteral("EXT01"), moku::DefaultExt01Text),
-                                                     moku::DataFile(QStringLiteral("EXK01"), moku::DefaultExk01Text)});
-    const moku::DataFile &ext01 = catalogue.Extra()[0], &exk01 = catalogue.Extra()[1];
-    if (catalogue.Started()) {
-        auto files = std::make_shared<moku::ExifDataFiles>();
-        auto t = ext01.load();
-        auto k = exk01.load();
-        if (t && k) {
-            files->Ext01 = std::move(*t);
-            files->Exk01 = std::move(*k);
-            moku::InstallExifDataFiles(files);
-        }
-    }
+    // The catalogue, then the EXIF title and group files, through the same
+    // scheme; their working copies go when the window has gone.
+    std::vector<moku::DataFile> exifFiles = {moku::DataFile(QStringLiteral("EXT01"), moku::DefaultExt01Text),
+                                             moku::DataFile(QStringLiteral("EXK01"), moku::DefaultExk01Text)};
+    for (moku::DataFile &f : moku::ExifGroupDataFiles())
+        exifFiles.push_back(std::move(f));
+    const moku::CatalogueSession catalogue(rebuild, std::move(exifFiles));
+    if (catalogue.Started())
+        moku::FollowExifDataFiles(catalogue.Extra()[0].workingPath(), catalogue.Extra()[1].workingPath());
 
     moku::TFrmMokuranta window(args);
     instance.Listen([&window](const QStringList &files) {

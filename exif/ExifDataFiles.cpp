@@ -1,7 +1,10 @@
 #include "exif/ExifDataFiles.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <array>
 #include <type_traits>
 
 namespace moku {
@@ -112,9 +115,25 @@ const TitleRow kTitleRows[] = {
 #undef E
 #undef N
 
+// What a followed working copy looked like when it was read.
+struct FileStamp {
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp StampOf(const QString &path)
+{
+    QFileInfo info(path);
+    info.setCaching(false);
+    return {path, info.lastModified(), info.exists() ? info.size() : -1};
+}
+
 struct Installed {
     QMutex mutex;
     std::shared_ptr<const ExifDataFiles> files;
+    std::array<FileStamp, 2> followed; // EXT01, EXK01; empty paths: none
     // Indexes per data-file pair, dropped when the pair is replaced.
     QHash<const ExifDataFiles *, std::shared_ptr<const ExifKeyIndex>> titles, labels;
 };
@@ -155,14 +174,59 @@ QString DefaultExt01Text()
     return t;
 }
 
-void InstallExifDataFiles(std::shared_ptr<const ExifDataFiles> files)
+namespace {
+
+void InstallLocked(std::shared_ptr<const ExifDataFiles> files)
 {
-    QMutexLocker lock(&State().mutex);
     if (State().files) {
         State().titles.remove(State().files.get());
         State().labels.remove(State().files.get());
     }
     State().files = std::move(files);
+}
+
+std::shared_ptr<const ExifDataFiles> ReadPair(const QString &ext01Path, const QString &exk01Path)
+{
+    auto files = std::make_shared<ExifDataFiles>();
+    if (!files->Ext01.load(ext01Path) || !files->Exk01.load(exk01Path))
+        return nullptr;
+    return files;
+}
+
+// A stat of each followed file per look-up; the pair is read again only
+// when one of them changed.  A copy that cannot be read keeps the old pair.
+void ReloadChangedLocked()
+{
+    auto &followed = State().followed;
+    if (followed[0].path.isEmpty())
+        return;
+    const std::array<FileStamp, 2> now = {StampOf(followed[0].path), StampOf(followed[1].path)};
+    if (now == followed)
+        return;
+    followed = now;
+    if (auto files = ReadPair(now[0].path, now[1].path))
+        InstallLocked(std::move(files));
+}
+
+} // namespace
+
+void InstallExifDataFiles(std::shared_ptr<const ExifDataFiles> files)
+{
+    QMutexLocker lock(&State().mutex);
+    State().followed = {};
+    InstallLocked(std::move(files));
+}
+
+bool FollowExifDataFiles(const QString &ext01Path, const QString &exk01Path)
+{
+    const std::array<FileStamp, 2> stamps = {StampOf(ext01Path), StampOf(exk01Path)};
+    auto files = ReadPair(ext01Path, exk01Path);
+    if (!files)
+        return false;
+    QMutexLocker lock(&State().mutex);
+    InstallLocked(std::move(files));
+    State().followed = stamps;
+    return true;
 }
 
 ExifKeyIndex::ExifKeyIndex(const IniFile &ini)
@@ -214,6 +278,7 @@ std::shared_ptr<const ExifDataFiles> CurrentExifDataFiles()
 {
     {
         QMutexLocker lock(&State().mutex);
+        ReloadChangedLocked();
         if (State().files)
             return State().files;
     }

@@ -48,7 +48,13 @@ std::shared_ptr<const ExifKeyIndex> LabelIndexOf(const ExifDataFiles &files);
 
 // Replace the files in use (nullptr goes back to the built-in defaults).
 void InstallExifDataFiles(std::shared_ptr<const ExifDataFiles> files);
+// The pair in use; a followed pair is read again first when either working
+// copy changed on disk (modification time or size).
 std::shared_ptr<const ExifDataFiles> CurrentExifDataFiles();
+
+// Reads the two working copies, installs them and follows them from then on.
+// False when either cannot be read (nothing changes then).
+bool FollowExifDataFiles(const QString &ext01Path, const QString &exk01Path);
 
 // Title section of a maker group in EXT01.
 QString TitleSectionOfGroup(const QString &group);

@@ -89,6 +89,17 @@ std::optional<IniFile> DataFile::load() const
     return ini;
 }
 
+bool DataFile::rewrite(const QString &text) const
+{
+    const QByteArray plain = IniFile::FromText(text).toBytes();
+    if (!EnsureFolder(folder_) || !WriteFileAtomically(storedPath(), Scramble(plain)) ||
+        !WriteFileAtomically(workingPath(), plain)) {
+        ReportDataError(QStringLiteral("WriteError"));
+        return false;
+    }
+    return true;
+}
+
 bool DataFile::removeStored() const { return RemoveIfPresent(storedPath()); }
 bool DataFile::removeWorking() const { return RemoveIfPresent(workingPath()); }
 

@@ -43,6 +43,9 @@ public:
     // The working copy as INI; nullopt (after reporting "ReadError") when
     // it cannot be read.
     std::optional<IniFile> load() const;
+    // A changed file (the EXIF item groups): `text` becomes the stored form
+    // and the working copy.  False after reporting "WriteError".
+    bool rewrite(const QString &text) const;
 
     bool removeStored() const;   // delete ".dat" (true when gone)
     bool removeWorking() const;  // delete ".tmp" (true when gone)

@@ -3,6 +3,7 @@
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmSetLine.h"
+#include "elements/exiflabel/ExifLabels.h"
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
@@ -136,7 +137,14 @@ void TElementToolBar::ClearPhotos()
 void TElementToolBar::SwapPhotos()
 {
     const auto pair = SwapPair(shown_.selection);
-    Done(pair && SwapPictures(*(*pair)[0], *(*pair)[1], shown_.metrics, Settings::Env::ThumbFileSize.Read()) ? 1 : 0);
+    if (!pair || !SwapPictures(*(*pair)[0], *(*pair)[1], shown_.metrics, Settings::Env::ThumbFileSize.Read())) {
+        Done(0);
+        return;
+    }
+    // Shooting-information labels follow the photo now in their picture.
+    for (TImageWW *pic : *pair)
+        RefreshExifLabels(*pic);
+    Done(1);
 }
 
 void TElementToolBar::PanelColor()

@@ -1,5 +1,7 @@
 #include "elements/label/LabelOps.h"
 
+#include "exif/ExifLabelText.h"
+
 #include "core/ElementKinds.h"
 #include "elements/label/LabelDraw.h"
 #include "platform/Settings.h"
@@ -133,7 +135,7 @@ std::unique_ptr<TLabelNW> NewLabel(int designScale)
     return label;
 }
 
-bool GetExifIs1Gyou(const TLabelNW &label) { return label.ExifItem.contains(QStringLiteral("MULCHEXIF")); }
+bool GetExifIs1Gyou(const TLabelNW &label) { return IsOneLineItemList(label.ExifItem); }
 
 LabelToolResult SetLabelsFontName(const std::vector<TLabelNW *> &labels, const QString &name, const DesignMetrics &m)
 {

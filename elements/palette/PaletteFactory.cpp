@@ -265,6 +265,19 @@ TControl *PaletteFactory::PlacePhotos(const QStringList &files, const DropContex
     return last;
 }
 
+TControl *PaletteFactory::DropExif(DragSource source, TControl *, const DropContext &ctx)
+{
+    if (!exifSource)
+        return nullptr;
+    const ExifDrag drag = exifSource(source);
+    if (!drag.picture)
+        return nullptr;
+    const ExifLabelPlace place{ctx.target, ctx.point, ctx.metrics, ctx.designScale,
+                               [&ctx] { return ctx.newName(false); }};
+    const auto made = CreateExifLabels(*drag.picture, drag.request, place);
+    return made.empty() ? nullptr : made.back();
+}
+
 TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
 {
     const QStringList files = files_;

@@ -4,6 +4,7 @@
 
 #include "core/Layout.h"
 #include "core/editing/EditingHost.h"
+#include "elements/exiflabel/ExifLabels.h"
 #include "elements/grid/GridParts.h"
 #include "elements/picture/Picture.h"
 
@@ -16,6 +17,15 @@ public:
     std::unique_ptr<TControl> Create(DragSource button, const DropContext &ctx) override;
     void Dropped(TControl &element, const DropContext &ctx) override;
     TControl *DropThumbnails(TControl *hit, const DropContext &ctx) override;
+    TControl *DropExif(DragSource source, TControl *hit, const DropContext &ctx) override;
+
+    // What the EXIF display offers a drag of BBtnExif or LblExif: the photo
+    // it shows (nullptr: none) and the labels to make.
+    struct ExifDrag {
+        const TImageWW *picture = nullptr;
+        ExifLabelRequest request;
+    };
+    std::function<ExifDrag(DragSource source)> exifSource;
 
     // The photo files of the next thumbnail (or shell) drop: dropped on a
     // grid they fill its cells from the one under the mouse, elsewhere each

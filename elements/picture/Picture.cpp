@@ -1,6 +1,7 @@
 #include "elements/picture/Picture.h"
 
 #include "elements/photo/PhotoLayout.h"
+#include "elements/exiflabel/ExifLabels.h"
 #include "exif/ExifReader.h"
 #include "imaging/ImagingEngine.h"
 #include "imaging/ImagingMessages.h"
@@ -74,8 +75,8 @@ void FillExif(TImageWW &pic, const QString &path, const IKFileInfo &info)
         pic.Exif[key] = ExifLayoutValue(exif, key);
     if (!exif.MakerKey.isEmpty())
         pic.MAKERNM = exif.MakerKey;
-    if (!exif.MakerGroup.isEmpty())
-        pic.LAYOUTTYPE = exif.MakerGroup;
+    // Blank for a photo without EXIF: its labels then keep their texts.
+    pic.LAYOUTTYPE = exif.MakerGroup;
     if (pic.MAKERNM == ExifGroup::NIKON) {
         pic.ExifTitle_RT_MD = titles[TitleSlot::RT_MD];
         pic.EXIFTYPE = exif.PictureStyleKind;
@@ -159,6 +160,7 @@ int PlacePictureFile(TImageWW &pic, const QString &path, const PlaceOptions &opt
     }
     FitPicture(pic, m);
     pic.ChangeFlg = true;
+    RefreshExifLabels(pic);
     return kPlaced;
 }
 

@@ -3,6 +3,7 @@
 // the item titles of its maker group beside their values.
 
 #include "core/Elements.h"
+#include "exif/ExifRecord.h"
 
 #include <QString>
 #include <vector>
@@ -14,6 +15,11 @@ struct ExifRow {
     QString title;
     QString value;
 };
+
+// The picture's shooting information as a record (MakerGroup blank for a
+// photo without EXIF) and the titles of its group, with the switched titles
+// the picture keeps.
+void PictureExifRecord(const TImageWW &pic, TExif &exif, TExifTitle &titles);
 
 // The items the picture's maker group offers, in the group's order; empty
 // for an element without shooting information.

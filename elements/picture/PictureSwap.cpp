@@ -49,6 +49,7 @@ bool SwapPictures(TImageWW &a, TImageWW &b, const DesignMetrics &m, int workingS
     std::swap(a.Rotate, b.Rotate);
     std::swap(a.TurnX, b.TurnX);
     std::swap(a.TurnY, b.TurnY);
+    std::swap(a.Upright, b.Upright); // the turns go with the photo they were made against
     std::swap(a.MAKERNM, b.MAKERNM);
     std::swap(a.LAYOUTTYPE, b.LAYOUTTYPE);
     std::swap(a.Exif, b.Exif);

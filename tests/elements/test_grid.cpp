@@ -400,7 +400,7 @@ TEST(GridFile, SavedReopenedAndSavedAgainGivesTheSameBody)
     LayoutContext ctx;
     ctx.screenDpi = kDpi;
     ctx.design = kM;
-    const QByteArray first = WriteLayoutBody(p.layout, ctx, nullptr).toBytes();
+    const QByteArray first = WriteLayoutBody(p.layout, ctx, nullptr).Bytes();
     for (const char *key : {"ImageHCnt=3", "CaptionIchi=3", "TitleIchi=1", "RenCnt=1", "HCount=2", "LTControl=1",
                             "CtlNo=141"})
         EXPECT_TRUE(first.contains(key)) << key;
@@ -412,7 +412,7 @@ TEST(GridFile, SavedReopenedAndSavedAgainGivesTheSameBody)
     ASSERT_NE(grid, nullptr);
     FullRelayout(again->DesignBase, kM);
     ASSERT_TRUE(LayoutGrid(*grid, kM, false));
-    EXPECT_EQ(WriteLayoutBody(*again, ctx, nullptr).toBytes(), first);
+    EXPECT_EQ(WriteLayoutBody(*again, ctx, nullptr).Bytes(), first);
     EXPECT_EQ(GridCellPicture(*grid, 1)->FileName, kPhotos + "Nikon_D70.jpg");
     EXPECT_FALSE(GridCell(*grid, 5)->Visible);
     EXPECT_EQ(GridCell(*grid, 4)->Bounds, GridCell(*p.grid, 4)->Bounds);
