@@ -150,10 +150,9 @@ Qt::CursorShape DesignCursor(int grip, bool overElement)
     return overElement ? Qt::PointingHandCursor : Qt::ArrowCursor;
 }
 
-void DesignSurface::SetPaperHints(const QString &margin, const QString &printArea)
+void DesignSurface::SetPaperHints(const PaperHints &hints)
 {
-    marginHint_ = margin;
-    areaHint_ = printArea;
+    hints_ = hints;
     ShowFeedback(mapFromGlobal(QCursor::pos()));
 }
 
@@ -161,7 +160,7 @@ void DesignSurface::ShowFeedback(QPoint widgetPt)
 {
     const QPoint p = ToDesign(widgetPt);
     const bool inArea = QRect(QPoint(0, 0), page_.designBase.size()).contains(p);
-    const QString &hint = inArea ? areaHint_ : marginHint_;
+    const QString &hint = inArea ? hints_.printArea : hints_.margin;
     const qsizetype bar = hint.indexOf(u'|');
     setToolTip(bar < 0 ? hint : hint.left(bar));
     setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));

@@ -4,6 +4,7 @@
 // design mode, plus the selection grips.  Mouse and drop events are turned
 // into design-base pixels and handed to the window.
 
+#include "app/PaperHints.h"
 #include "core/Layout.h"
 #include "core/PageGeometry.h"
 #include "core/editing/EditingEngine.h"
@@ -33,7 +34,7 @@ public:
     void SetCalendarMonth(int year, int month, const QSet<QString> &kinenbi);
     void SetNoPrinter(bool on) { noPrinter_ = on; update(); }
     // Hints over the paper's margin and over the printable area.
-    void SetPaperHints(const QString &margin, const QString &printArea);
+    void SetPaperHints(const PaperHints &hints);
 
     const PageBounds &Page() const { return page_; }
     int ZoomDpi() const;
@@ -77,7 +78,7 @@ private:
     QSet<QString> kinenbi_;
     const EditingEngine *engine_ = nullptr;
     bool noPrinter_ = false;
-    QString marginHint_, areaHint_;
+    PaperHints hints_;
 };
 
 // The pointer over the page: a resize arrow over grip 1..8 (clockwise from

@@ -46,7 +46,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -72,10 +71,7 @@ TFrmMokuranta::TFrmMokuranta(const QStringList &args)
         screenDpi_ = 96;
     engine_ = std::make_unique<EditingEngine>(*layout_, factory_, static_cast<EditingHost &>(*this));
     pictures_ = new TPagePictures(*layout_, [this] { return engine_->Metrics(); }, this);
-    pictures_->changed = [this] {
-        surface_->update();
-        MenuSet();
-    };
+    pictures_->changed = [this] { surface_->update(); MenuSet(); };
 
     commands_ = new CommandSet(this);
     BindCommands();
@@ -247,12 +243,7 @@ void TFrmMokuranta::BuildPanels()
                                         exifPanel_->LabelRequest(source == DragSource::BBtnExif)};
     };
 
-    // A page wider than the panel scrolls rather than widening the panel.
-    auto *left = new QScrollArea;
-    left->setWidget(pages_);
-    left->setWidgetResizable(true);
-    left->setFrameShape(QFrame::NoFrame);
-    sides_ = new TSidePanels(left, area_, exifPanel_, this);
+    sides_ = new TSidePanels(pages_, area_, exifPanel_, this);
     sides_->Restore();
     sides_->widthsChanged = [this] {
         if (shownOnce_)
@@ -348,13 +339,7 @@ void TFrmMokuranta::ApplyTexts()
             b->setText(b->toolTip());
     ApplyWindowFont(this, captions_.mainWindowTexts());
     UpdateTitle();
-    UpdatePaperHints();
-}
-
-void TFrmMokuranta::UpdatePaperHints()
-{
-    const PaperHints hints = BuildPaperHints(layout_->Paper, captions_);
-    surface_->SetPaperHints(hints.margin, hints.printArea);
+    surface_->SetPaperHints(BuildPaperHints(layout_->Paper, captions_));
 }
 
 // ---- printer and page -----------------------------------------------------------
@@ -406,7 +391,7 @@ void TFrmMokuranta::SetPaper(bool relayout)
         pictures_->RelayoutAll();
     area_->UpdateRulers(designScale_);
     RefreshPropertyPanel(); // the pages work in the new metrics
-    UpdatePaperHints();
+    surface_->SetPaperHints(BuildPaperHints(layout_->Paper, captions_));
 }
 
 LayoutContext TFrmMokuranta::Context() const
@@ -442,10 +427,7 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
         RestoreWindowPlacement(this, PlacementKind::Main);
         return;
     }
-    const StartFiles start = ReadStartArguments(startArgs_);
-    if (!start.layout.isEmpty())
-        OpenLayout(start.layout);
-    PlacePhotos(start.photos, QPoint(310, 150)); // as if dropped there from the shell
+    OpenFromShell(startArgs_); // photos as if dropped from the shell
     RestoreWindowPlacement(this, PlacementKind::Main);
     calendar_->LoadKinenbi();
     area_->Strip()->SetFolder(ReadImageFilePath());

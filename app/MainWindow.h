@@ -103,7 +103,6 @@ private:
     int Ask(const QString &text, int buttons, int defaultButton);
     void ShowError(const QString &text);
     bool ConfirmDiscard(const QString &code); // E093 / E019: false = cancel
-    void UpdatePaperHints();
 
     // Commands the window owns; the pages own theirs.
     void CmdNew();
