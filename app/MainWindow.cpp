@@ -7,14 +7,18 @@
 #include "app/PagePictures.h"
 #include "app/PaperHints.h"
 #include "app/PrintCommands.h"
+#include "app/dialogs/FrmKantanDesign.h"
+#include "app/dialogs/FrmMokurantaConfig.h"
 #include "app/SidePanels.h"
 #include "app/StartArguments.h"
 #include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
 #include "core/Color.h"
+#include "elements/exiflabel/ExifLabels.h"
 #include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
+#include "app/pages/ContactPage.h"
 #include "app/pages/GridPage.h"
 #include "exif/ExifRecord.h"
 #include "app/pages/PhotoPage.h"
@@ -114,6 +118,8 @@ void TFrmMokuranta::BindCommands()
     commands_->Bind(Cmd::Save, [this] { CmdSave(); });
     commands_->Bind(Cmd::SaveAs, [this] { CmdSaveAs(); });
     commands_->Bind(Cmd::Quit, [this] { close(); });
+    commands_->Bind(Cmd::KantanDesign, [this] { CmdKantanDesign(); });
+    commands_->Bind(Cmd::Config, [this] { CmdConfig(); });
     edit(Cmd::SelectAll, &EditingEngine::SelectAll);
     edit(Cmd::Deselect, &EditingEngine::DeselectAll);
     edit(Cmd::Cut, &EditingEngine::Cut);
@@ -194,6 +200,10 @@ void TFrmMokuranta::BuildPanels()
     photoPage_ = new TPhotoPage(*commands_, pages_);
     photoPage_->showError = [this](const QString &text) { ShowError(text); };
     pages_->addWidget(photoPage_);
+    contactPage_ = new TContactPage(*commands_, pages_);
+    contactPage_->showError = [this](const QString &text) { ShowError(text); };
+    contactPage_->newName = [this](bool photo) { return layout_->NewName(photo); };
+    pages_->addWidget(contactPage_);
 
     gridPage_ = new TGridPage(*commands_, screenDpi_, pages_);
     gridPage_->showError = [this](const QString &text) { ShowError(text); };
@@ -551,6 +561,22 @@ void TFrmMokuranta::ResetRulerMarkers() { area_->ResetRulerMarkers(); }
 
 bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 {
+    if (auto *sheet = dynamic_cast<TContactWW *>(&el)) {
+        // The film height decides everything; a pull along the strip scales it.
+        const DesignMetrics m = engine_->Metrics();
+        const QSize old = sheet->Bounds.size();
+        const double h = bounds.height() != old.height() || old.width() <= 0
+                             ? bounds.height()
+                             : old.height() * double(bounds.width()) / old.width();
+        sheet->HeightMiri = PxToMm(std::max(8.0, h), m.zoomDpi);
+        sheet->Bounds.moveTopLeft(bounds.topLeft());
+        const double height = sheet->HeightMiri;
+        StoreMillimetres(*sheet, m);
+        sheet->HeightMiri = height;
+        if (!LayoutContact(*sheet, m))
+            ShowError(ForDisplay(Message(QStringLiteral("E051"))));
+        return true;
+    }
     if (auto *grid = dynamic_cast<TMlImageWW *>(&el)) {
         gridPage_->ResizeTo(*grid, bounds, QRect(QPoint(0, 0), layout_->DesignBase.Bounds.size()), engine_->Metrics());
         RefreshPropertyPanel();
@@ -586,6 +612,8 @@ void TFrmMokuranta::RefreshPropertyPanel()
     auto *cal = dynamic_cast<TImageNW *>(cur);
     if (TPhotoPage::PhotoOf(cur))
         pages_->setCurrentWidget(photoPage_);
+    else if (TContactPage::SheetFor(cur))
+        pages_->setCurrentWidget(contactPage_);
     else if (TGridPage::GridOf(cur))
         pages_->setCurrentWidget(gridPage_);
     else if (cal && cal->CBoxType == 0)
@@ -594,9 +622,9 @@ void TFrmMokuranta::RefreshPropertyPanel()
         pages_->setCurrentIndex(0);
 }
 
-std::array<PropertyPage *, 6> TFrmMokuranta::Pages() const
+std::array<PropertyPage *, 7> TFrmMokuranta::Pages() const
 {
-    return {textTools_, elementTools_, photoPage_, gridPage_, calendar_, exifPanel_};
+    return {textTools_, elementTools_, photoPage_, gridPage_, contactPage_, calendar_, exifPanel_};
 }
 
 void TFrmMokuranta::ElementsDeleting(const QStringList &)
@@ -699,6 +727,54 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     return true;
 }
 
+bool TFrmMokuranta::OpenSample(const QString &path)
+{
+    const QString layoutDir = Settings::Env::LayoutDir.Read();
+    if (!OpenLayout(path))
+        return false;
+    // The program folder is not where the user keeps layouts.
+    Settings::Env::LayoutDir.Write(layoutDir);
+    layout_->FileName.clear();
+    UpdateTitle();
+    MenuSet();
+    return true;
+}
+
+bool TFrmMokuranta::WizardAtStart() const
+{
+    // Without a printer the window offers nothing but closing.
+    return !noPrinter_ && !Settings::Env::KantanDesign.Read() && startArgs_.isEmpty();
+}
+
+void TFrmMokuranta::CmdKantanDesign()
+{
+    TFrmKantanDesign wizard([this] { return printing_->PrinterSetup(); },
+                            [this](const QString &path) { return OpenSample(path); }, this);
+    wizard.exec();
+    MenuSet();
+}
+
+void TFrmMokuranta::CmdConfig()
+{
+    const int dateFormat = Settings::Exif::DateFormat.Read();
+    const int timeFormat = Settings::Exif::TimeFormat.Read();
+    TFrmMokurantaConfig dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    surface_->SetPaperColor(Settings::Env::PaperWakuColor.Read());
+    // The EXIF display and every EXIF label on the page show dates and
+    // times in the chosen formats.
+    if (dateFormat != Settings::Exif::DateFormat.Read() || timeFormat != Settings::Exif::TimeFormat.Read()) {
+        VisitElements(layout_->DesignBase, [this](TControl &el) {
+            if (auto *pic = dynamic_cast<TImageWW *>(&el))
+                RefreshExifLabels(layout_->DesignBase, *pic);
+        });
+        RefreshPropertyPanel();
+        surface_->update();
+    }
+    MenuSet();
+}
+
 bool TFrmMokuranta::SaveLayout(const QString &path, bool saveAs)
 {
     layout_->DeviceMode = printer_.DeviceModeBlock();
@@ -725,7 +801,10 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
     DropContext ctx{layout_->DesignBase, designPx, engine_->Metrics(), designScale_,
                     [this](bool photo) { return layout_->NewName(photo); }};
     std::vector<PaletteFactory::Failure> failures;
-    TControl *last = factory_.PlacePhotos(files, ctx, &failures);
+    // On a contact sheet the photos fill its frames from the one dropped on.
+    TControl *last = factory_.FillContactAt(ElementAt(layout_->DesignBase, designPx), files, ctx, &failures, nullptr);
+    if (!last)
+        last = factory_.PlacePhotos(files, ctx, &failures);
     ReportPlaceFailures(failures);
     if (last) {
         engine_->SelectOnly(last);

@@ -1,5 +1,6 @@
 #include "app/PagePictures.h"
 
+#include "elements/contact/ContactSheet.h"
 #include "elements/grid/GridParts.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
@@ -26,7 +27,9 @@ void TPagePictures::LayOutPasted(const std::vector<TControl *> &elements)
 {
     const DesignMetrics m = metrics_();
     for (TControl *el : elements)
-        if (auto *photo = dynamic_cast<TPhoto *>(el)) {
+        if (auto *sheet = dynamic_cast<TContactWW *>(el)) {
+            LayoutContact(*sheet, m);
+        } else if (auto *photo = dynamic_cast<TPhoto *>(el)) {
             LayoutPhoto(*photo, m);
             if (TImageWW *pic = PhotoPicture(*photo))
                 FitPicture(*pic, m);

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cerrno>
@@ -148,5 +149,7 @@ int main(int argc, char *argv[])
     });
     QuitOnSignal(app);
     window.show();
+    if (window.WizardAtStart())
+        QTimer::singleShot(0, &window, [&window] { window.CmdKantanDesign(); });
     return app.exec();
 }

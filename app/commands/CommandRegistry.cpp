@@ -17,12 +17,14 @@ constexpr CommandRow kRows[] = {
     {Cmd::FileMenu, "MMenu_File", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::New, "MMenu_File_ControlsAddNew", "SBtnNew", "MMenu_File", false, QKeySequence::New, nullptr, false, false},
     {Cmd::Open, "MMenu_File_ControlsRead", "SBtnFileRead", "MMenu_File", false, QKeySequence::Open, nullptr, false, false},
+    {Cmd::KantanDesign, "MMenu_File_KantanDesign", nullptr, "MMenu_File", false, kNone, nullptr, false, false},
     {Cmd::Save, "MMenu_File_ControlsUpdate", "SBtnUpDate", "MMenu_File", true, QKeySequence::Save, nullptr, false, false},
     {Cmd::SaveAs, "MMenu_File_ControlsNameUpDate", nullptr, "MMenu_File", false, kNone, nullptr, false, false},
     {Cmd::PrinterSetup, "MMenu_File_Printer", nullptr, "MMenu_File", true, kNone, nullptr, false, false},
     {Cmd::Preview, "MMenu_File_Preview", "SBtnPreView", "MMenu_File", false, kNone, nullptr, false, false},
     {Cmd::Print, "MMenu_File_Print", "SBtnPrint", "MMenu_File", false, QKeySequence::Print, nullptr, false, false},
     {Cmd::PrintExif, "MMenu_File_PrintExif", "SBtnPrintExif", "MMenu_File", false, kNone, &S::exif, false, false},
+    {Cmd::Config, "MMenu_File_Config", nullptr, "MMenu_File", true, kNone, nullptr, false, false},
     {Cmd::Quit, "MMenu_File_End", "BBtnQuit", "MMenu_File", true, kNone, nullptr, false, false},
 
     {Cmd::EditMenu, "MMenu_Edit", nullptr, "MMenu", false, kNone, nullptr, false, true},
@@ -53,14 +55,14 @@ constexpr CommandRow kRows[] = {
     {Cmd::Delete, "MMenu_Edit_Delete", "SBtnDel", "MMenu_Edit", true, kNone, &S::del, false, false},
 
     {Cmd::ToolsMenu, "MMenu_Syoshiki", nullptr, "MMenu", false, kNone, nullptr, false, true},
-    {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::picture, false, false},
-{Cmd::Swap, "MMenu_Syoshiki_ImageSwap", "SBtnImageSwap", "MMenu_Syoshiki", false, kNone, &S::swap, false, false},
-    {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, &S::rotate, false, true},
-    {Cmd::Rotate90, "MMenu_Syoshiki_Image_Rotate_Rotate90", "SBtnRotate90", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
-    {Cmd::Rotate180, "MMenu_Syoshiki_Image_Rotate_Rotate180", "SBtnRotate180", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
-    {Cmd::Rotate270, "MMenu_Syoshiki_Image_Rotate_Rotate270", "SBtnRotate270", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
-    {Cmd::TurnX, "MMenu_Syoshiki_Image_Rotate_TurnX", "SBtnTurnX", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
-    {Cmd::TurnY, "MMenu_Syoshiki_Image_Rotate_TurnY", "SBtnTurnY", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::rotate, false, false},
+    {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::clearPicture, false, false},
+    {Cmd::Swap, "MMenu_Syoshiki_ImageSwap", "SBtnImageSwap", "MMenu_Syoshiki", false, kNone, &S::swap, false, false},
+    {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, &S::picture, false, true},
+    {Cmd::Rotate90, "MMenu_Syoshiki_Image_Rotate_Rotate90", "SBtnRotate90", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
+    {Cmd::Rotate180, "MMenu_Syoshiki_Image_Rotate_Rotate180", "SBtnRotate180", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
+    {Cmd::Rotate270, "MMenu_Syoshiki_Image_Rotate_Rotate270", "SBtnRotate270", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
+    {Cmd::TurnX, "MMenu_Syoshiki_Image_Rotate_TurnX", "SBtnTurnX", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
+    {Cmd::TurnY, "MMenu_Syoshiki_Image_Rotate_TurnY", "SBtnTurnY", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
     {Cmd::EditText, "MMenu_Syoshiki_Settei", "SBtnLabelSet", "MMenu_Syoshiki", true, kNone, &S::label, false, false},
     {Cmd::WritingMenu, "MMenu_Syoshiki_TY", nullptr, "MMenu_Syoshiki", false, kNone, &S::label, false, true},
     {Cmd::WriteYoko, "MMenu_Syoshiki_TY_Yoko", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
@@ -71,6 +73,16 @@ constexpr CommandRow kRows[] = {
     {Cmd::UnmergeCells, "MMenu_Syoshiki_KomaKaijyo", nullptr, "MMenu_Syoshiki", false, kNone, &S::grid, false, false},
     {Cmd::PanelColor, "MMenu_Syoshiki_PanelColor", "SBtnPanelColor", "MMenu_Syoshiki", true, kNone, &S::panel, false, false},
     {Cmd::LineSettings, "MMenu_Syoshiki_LineColor", nullptr, "MMenu_Syoshiki", false, kNone, &S::line, false, false},
+    {Cmd::AspectMenu, "MMenu_Syoshiki_SizeChange", nullptr, "MMenu_Syoshiki", true, kNone, &S::aspect, false, true},
+    {Cmd::AspectAuto, "MMenu_Syoshiki_SizeChange_Auto", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect32, "MMenu_Syoshiki_SizeChange_32", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect43, "MMenu_Syoshiki_SizeChange_43", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect11, "MMenu_Syoshiki_SizeChange_11", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect54, "MMenu_Syoshiki_SizeChange_54", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect76, "MMenu_Syoshiki_SizeChange_76", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect169, "MMenu_Syoshiki_SizeChange_169", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect6524, "MMenu_Syoshiki_SizeChange_6524", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::KomaReNo, "MMenu_Syoshiki_KomaReNo", nullptr, "MMenu_Syoshiki", false, kNone, &S::komaReNo, false, false},
 
     {Cmd::HelpMenu, "MMenu_Help", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::Help, "MMenu_Help_Help", nullptr, "MMenu_Help", false, kNone, nullptr, false, false},
@@ -148,15 +160,15 @@ CommandState CommandStateOf(const EditingEngine &engine)
     s.label = dynamic_cast<TLabelNW *>(cur) != nullptr;
     s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
     s.panel = cur && IsPanelKind(kind);
-    s.contactSheet = kind == kContact;
+    s.clearPicture = ShowsPicture(cur) || kind == kMlImage || kind == kContact;
+    // A picture in a grid cell or contact frame turns only while it holds one.
+    const auto *held = dynamic_cast<const TImageWW *>(cur);
+    const bool emptyPart = (kind == kInMlOffset + kPicture || kind == kInContactOffset + kPicture) && held &&
+                           !held->hImage && held->FileName.isEmpty();
+    s.picture = ShowsPicture(cur) && !emptyPart;
     s.aspect = kind == kContact || kind == kContactKoma;
-    // A picture inside a grid cell or a contact frame turns only while it
-    // holds one; a picture or photo of its own always.
+    s.komaReNo = kind == kContact;
     const TImageWW *pic = PictureOf(cur);
-    const bool holds = pic && (pic->hImage || !pic->FileName.isEmpty());
-    const bool inCell = kind == kInMlOffset + kPicture || kind == kInContactOffset + kPicture;
-    s.rotate = ShowsPicture(cur) && (!inCell || holds);
-    s.picture = ShowsPicture(cur) || kind == kMlImage || kind == kContact;
     s.exif = pic && !PictureExifRows(*pic).empty();
     s.swap = SwapPair(engine.Selection()).has_value();
     s.grid = cur && InMlImageRange(cur->CtlNo);
