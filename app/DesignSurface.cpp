@@ -1,9 +1,12 @@
 #include "app/DesignSurface.h"
 
+#include "core/editing/HitTest.h"
+
 #include "core/Color.h"
 #include "output/RenderWalk.h"
 #include "platform/Units.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -40,7 +43,7 @@ const QColor kGripColor(0, 255, 0); // 65280
 DesignSurface::DesignSurface(QWidget *parent) : QWidget(parent)
 {
     setAcceptDrops(true);
-    setMouseTracking(false);
+    setMouseTracking(true); // the pointer shows what a press would take
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QDate today = QDate::currentDate();
     calendarYear_ = today.year();
@@ -129,8 +132,44 @@ void DesignSurface::mousePressEvent(QMouseEvent *e)
 
 void DesignSurface::mouseMoveEvent(QMouseEvent *e)
 {
+    if (e->buttons() == Qt::NoButton) {
+        ShowFeedback(e->position().toPoint());
+        return;
+    }
     if (listener.move)
         listener.move(e, ToDesign(e->position().toPoint()));
+}
+
+Qt::CursorShape DesignCursor(int grip, bool overElement)
+{
+    constexpr Qt::CursorShape kGrips[] = {Qt::ArrowCursor,    Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+                                          Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
+                                          Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor};
+    if (grip >= 1 && grip <= 8)
+        return kGrips[grip];
+    return overElement ? Qt::PointingHandCursor : Qt::ArrowCursor;
+}
+
+void DesignSurface::SetPaperHints(const PaperHints &hints)
+{
+    hints_ = hints;
+    ShowFeedback(mapFromGlobal(QCursor::pos()));
+}
+
+void DesignSurface::ShowFeedback(QPoint widgetPt)
+{
+    const QPoint p = ToDesign(widgetPt);
+    const bool inArea = QRect(QPoint(0, 0), page_.designBase.size()).contains(p);
+    const QString &hint = inArea ? hints_.printArea : hints_.margin;
+    const qsizetype bar = hint.indexOf(u'|');
+    setToolTip(bar < 0 ? hint : hint.left(bar));
+    setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    if (noPrinter_ || !engine_ || !layout_) {
+        unsetCursor();
+        return;
+    }
+    const int grip = engine_->ResizeGripAt(p);
+    setCursor(DesignCursor(grip, inArea && ElementAt(layout_->DesignBase, p) != nullptr));
 }
 
 void DesignSurface::mouseReleaseEvent(QMouseEvent *e)

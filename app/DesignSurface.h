@@ -4,6 +4,7 @@
 // design mode, plus the selection grips.  Mouse and drop events are turned
 // into design-base pixels and handed to the window.
 
+#include "app/PaperHints.h"
 #include "core/Layout.h"
 #include "core/PageGeometry.h"
 #include "core/editing/EditingEngine.h"
@@ -32,6 +33,8 @@ public:
     void SetPaperColor(int color) { paperColor_ = color; update(); }
     void SetCalendarMonth(int year, int month, const QSet<QString> &kinenbi);
     void SetNoPrinter(bool on) { noPrinter_ = on; update(); }
+    // Hints over the paper's margin and over the printable area.
+    void SetPaperHints(const PaperHints &hints);
 
     const PageBounds &Page() const { return page_; }
     int ZoomDpi() const;
@@ -63,6 +66,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    void ShowFeedback(QPoint widgetPt);
     QPoint DesignOrigin() const { return page_.paper.topLeft() + page_.designBase.topLeft(); }
 
     TLayout *layout_ = nullptr;
@@ -74,6 +78,11 @@ private:
     QSet<QString> kinenbi_;
     const EditingEngine *engine_ = nullptr;
     bool noPrinter_ = false;
+    PaperHints hints_;
 };
+
+// The pointer over the page: a resize arrow over grip 1..8 (clockwise from
+// the top-right corner), a hand over an element, else the arrow.
+Qt::CursorShape DesignCursor(int grip, bool overElement);
 
 } // namespace moku

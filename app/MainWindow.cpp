@@ -1,8 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutBox.h"
 #include "app/calendar/CalendarPanel.h"
 #include "app/Palette.h"
 #include "app/PageArea.h"
+#include "app/PagePictures.h"
+#include "app/PaperHints.h"
 #include "app/PrintCommands.h"
 #include "app/dialogs/FrmKantanDesign.h"
 #include "app/dialogs/FrmMokurantaConfig.h"
@@ -26,12 +29,7 @@
 #include "core/editing/HitTest.h"
 #include "browse/TFramSBoxImageList.h"
 #include "browse/TFrmFileGets2.h"
-#include "elements/contact/ContactSheet.h"
-#include "elements/grid/GridGeometry.h"
-#include "elements/grid/GridParts.h"
-#include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
-#include "output/PageLayout.h"
 #include "output/PagePicture.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -42,6 +40,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,7 +55,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <algorithm>
 
 namespace moku {
 
@@ -76,18 +74,23 @@ TFrmMokuranta::TFrmMokuranta(const QStringList &args)
     if (screenDpi_ <= 0)
         screenDpi_ = 96;
     engine_ = std::make_unique<EditingEngine>(*layout_, factory_, static_cast<EditingHost &>(*this));
+    pictures_ = new TPagePictures(*layout_, [this] { return engine_->Metrics(); }, this);
+    pictures_->changed = [this] { surface_->update(); MenuSet(); };
 
     commands_ = new CommandSet(this);
     BindCommands();
     commands_->BuildMenus(menuBar());
     BuildToolBars();
     BuildPanels();
-    for (PropertyPage *page : Pages())
+    for (PropertyPage *page : Pages()) {
+        // Every page shows what the change did, whichever page made it.
         page->onChange = [this] {
             DesignChanged();
             RefreshPropertyPanel(); // a change on one page shows on the others
             surface_->update();
         };
+        page->needPicture = [this](TImageWW &pic) { return pictures_->Ensure(pic); };
+    }
     ApplyTexts();
     InstallDataErrorBoxes();
     RefreshPropertyPanel();
@@ -125,26 +128,37 @@ void TFrmMokuranta::BindCommands()
     edit(Cmd::Front, &EditingEngine::BringToFront);
     edit(Cmd::Back, &EditingEngine::SendToBack);
     edit(Cmd::Delete, &EditingEngine::DeleteSelection);
-    // The engine's alignment tags: 1-7 horizontal, 11-17 vertical.
-    const std::pair<Cmd, int> aligns[] = {
-        {Cmd::AlignLeft, 1},  {Cmd::AlignCenterH, 2},  {Cmd::AlignRight, 3},  {Cmd::ArrangeH, 4},
-        {Cmd::PaperCenterH, 5}, {Cmd::PaperCenterH2, 6}, {Cmd::EvenH, 7},    {Cmd::AlignUp, 11},
-        {Cmd::AlignCenterV, 12}, {Cmd::AlignDown, 13}, {Cmd::ArrangeV, 14},  {Cmd::PaperCenterV, 15},
-        {Cmd::PaperCenterV2, 16}, {Cmd::EvenV, 17}};
-    for (auto [id, tag] : aligns)
-        commands_->Bind(id, [this, tag = tag] {
-            engine_->Align(tag);
+    // The engine's alignment tags: 1-7 horizontal, 11-17 vertical, in the
+    // order of the rows.
+    for (const auto [first, tag0] : {std::pair{Cmd::AlignLeft, 1}, std::pair{Cmd::AlignUp, 11}})
+        for (int i = 0; i < 7; ++i)
+            commands_->Bind(Cmd(int(first) + i), [this, tag = tag0 + i] {
+                engine_->Align(tag);
+                DesignChanged();
+                surface_->update();
+            });
+    commands_->Bind(Cmd::Size, [this] {
+        if (const std::optional<SizeRequest> req = TFrmSetCtlSize::Ask(this)) {
+            engine_->ApplySize(*req);
+            DesignChanged();
+            SelectionChanged();
+        }
+    });
+    commands_->Bind(Cmd::PageColor, [this] {
+        if (const std::optional<TColor> c = PickColor(layout_->DesignBase.BackColor, this)) {
+            engine_->SetPageColor(*c);
             DesignChanged();
             surface_->update();
-        });
-    commands_->Bind(Cmd::Size, [this] { CmdSize(); });
-    commands_->Bind(Cmd::PageColor, [this] { CmdPageColor(); });
-    commands_->Bind(Cmd::Help, [this] { CmdHelp(); });
-    commands_->Bind(Cmd::About, [this] { CmdAbout(); });
+        }
+    });
+    commands_->Bind(Cmd::Help, [] { OpenHelpFile(); });
+    commands_->Bind(Cmd::YouTube, [this] { QDesktopServices::openUrl(VideoPageUrl(captions_)); });
+    commands_->Bind(Cmd::About, [this] { ShowAboutBox(this); });
 }
 
 void TFrmMokuranta::BuildToolBars()
 {
+    setIconSize(QSize(20, 20)); // three bars of buttons fit 1000 pixels
     auto *top = addToolBar(QStringLiteral("PnlTop"));
     top->setObjectName(QStringLiteral("PnlTop"));
     top->setMovable(false);
@@ -160,7 +174,7 @@ void TFrmMokuranta::BuildToolBars()
     }
     AddPalette(top);
     top->addSeparator();
-    commands_->AddTo(top, Cmd::Quit);
+    commands_->AddTo(top, Cmd::Quit)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     addToolBarBreak();
     textTools_ = new TTextToolBar(*commands_, this);
@@ -329,11 +343,13 @@ void TFrmMokuranta::ApplyTexts()
                                     QStringLiteral("Main_Calendar"), QStringLiteral("Main_MlImage")});
     calendar_->ApplyTexts(captions_);
     commands_->ApplyTexts(captions_, kMain);
-    // Tool buttons without a caption of their own show their hint.
+    // A button with neither icon nor caption shows its hint.
     for (QToolButton *b : findChildren<QToolButton *>())
-        if (b->text().isEmpty())
-            b->setText(b->toolTip().isEmpty() ? b->objectName() : b->toolTip());
+        if (b->text().isEmpty() && b->icon().isNull())
+            b->setText(b->toolTip());
+    ApplyWindowFont(this, captions_.mainWindowTexts());
     UpdateTitle();
+    surface_->SetPaperHints(BuildPaperHints(layout_->Paper, captions_));
 }
 
 // ---- printer and page -----------------------------------------------------------
@@ -382,17 +398,10 @@ void TFrmMokuranta::SetPaper(bool relayout)
     engine_->SetMetrics(DesignMetrics{ZoomDpi(screenDpi_, designScale_), b.designBase.topLeft()});
     ApplyOrientation(layout_->DesignBase, layout_->Paper.Orientation);
     if (relayout)
-        RelayoutAll();
+        pictures_->RelayoutAll();
     area_->UpdateRulers(designScale_);
     RefreshPropertyPanel(); // the pages work in the new metrics
-}
-
-void TFrmMokuranta::RelayoutAll()
-{
-    // Containers lay their parts out from their own millimetres; pictures
-    // redraw at the new size, as every output does.
-    LayOutPage(layout_->DesignBase, engine_->Metrics());
-    surface_->update();
+    surface_->SetPaperHints(BuildPaperHints(layout_->Paper, captions_));
 }
 
 LayoutContext TFrmMokuranta::Context() const
@@ -428,10 +437,7 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
         RestoreWindowPlacement(this, PlacementKind::Main);
         return;
     }
-    const StartFiles start = ReadStartArguments(startArgs_);
-    if (!start.layout.isEmpty())
-        OpenLayout(start.layout);
-    PlacePhotos(start.photos, QPoint(310, 150)); // as if dropped there from the shell
+    OpenFromShell(startArgs_); // photos as if dropped from the shell
     RestoreWindowPlacement(this, PlacementKind::Main);
     calendar_->LoadKinenbi();
     area_->Strip()->SetFolder(ReadImageFilePath());
@@ -485,7 +491,7 @@ void TFrmMokuranta::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->key() == Qt::Key_F1) {
-        CmdHelp();
+        OpenHelpFile();
         return;
     }
     QMainWindow::keyPressEvent(e);
@@ -572,58 +578,20 @@ bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
         return true;
     }
     if (auto *grid = dynamic_cast<TMlImageWW *>(&el)) {
-        // The cells take the size the new outer size leaves them, within
-        // the page's room from the grid's corner.
-        const DesignMetrics m = engine_->Metrics();
-        GridSizing s;
-        s.minMiri = GridMinPictureMiri(screenDpi_);
-        s.ratioLock = Settings::MlImage::KomaLock.Read();
-        s.widthLeads = bounds.width() != grid->Bounds.width() || bounds.height() == grid->Bounds.height();
-        const QRect room(QPoint(0, 0), layout_->DesignBase.Bounds.size());
-        s.maxOuterMiri = QSizeF(PxToMm(std::max(1, room.right() + 1 - bounds.left()), m.zoomDpi),
-                                PxToMm(std::max(1, room.bottom() + 1 - bounds.top()), m.zoomDpi));
-        SizeGridToOuter(*grid, QSizeF(PxToMm(bounds.width(), m.zoomDpi), PxToMm(bounds.height(), m.zoomDpi)), s);
-        grid->Bounds.moveTopLeft(bounds.topLeft());
-        StoreMillimetres(*grid, m);
-        if (!LayoutGrid(*grid, m))
-            ShowError(Message(QStringLiteral("E051")));
+        gridPage_->ResizeTo(*grid, bounds, QRect(QPoint(0, 0), layout_->DesignBase.Bounds.size()), engine_->Metrics());
         RefreshPropertyPanel();
         return true;
     }
     auto *photo = dynamic_cast<TPhoto *>(&el);
     if (!photo)
         return false;
-    // A photo refits its frame to the new outer size.
-    const DesignMetrics m = engine_->Metrics();
-    TImageWW *pic = PhotoPicture(*photo);
-    const bool hasPicture = pic && pic->hImage;
-    const double aspect = hasPicture ? PictureAspect(*pic) : 0;
-    const bool easy = photoPage_->EasyTrimming();
-    const bool portrait = PhotoFramePortrait(*photo, hasPicture, aspect, easy);
-    FitPhotoFrameToOuter(*photo, PxToMm(portrait ? bounds.height() : bounds.width(), m.zoomDpi), m.zoomDpi,
-                         hasPicture, aspect, easy);
-    photo->Bounds.moveTopLeft(bounds.topLeft());
-    StoreMillimetres(*photo, m);
-    LayoutPhoto(*photo, m);
-    if (pic)
-        FitPicture(*pic, m);
+    photoPage_->ResizeTo(*photo, bounds, engine_->Metrics());
     return true;
 }
 
 void TFrmMokuranta::ElementsPasted(const std::vector<TControl *> &elements)
 {
-    const DesignMetrics m = engine_->Metrics();
-    for (TControl *el : elements) {
-        if (auto *sheet = dynamic_cast<TContactWW *>(el)) {
-            LayoutContact(*sheet, m);
-        } else if (auto *photo = dynamic_cast<TPhoto *>(el)) {
-            LayoutPhoto(*photo, m);
-            if (TImageWW *pic = PhotoPicture(*photo))
-                FitPicture(*pic, m);
-        } else if (auto *grid = dynamic_cast<TMlImageWW *>(el)) {
-            LayoutGrid(*grid, m);
-        }
-    }
+    pictures_->LayOutPasted(elements);
     DesignChanged();
 }
 
@@ -669,14 +637,18 @@ void TFrmMokuranta::PagePopupMenu(QPoint designPx) { Popup({PagePopupCommands()}
 
 void TFrmMokuranta::ElementPopupMenu(TControl &hit, QPoint designPx)
 {
+    // The element's own menu: its kind's commands around the edit commands.
     const std::span<const Cmd> none;
+    const bool picture = ShowsPicture(&hit) || hit.CtlNo == kMlImage || hit.CtlNo == kContact;
     Popup({dynamic_cast<TLabelNW *>(&hit) ? LabelPopupCommands() : none, ElementPopupCommands(),
-           ShowsPicture(&hit) ? PicturePopupCommands() : none},
+           picture ? PicturePopupCommands() : none, dynamic_cast<TLineNW *>(&hit) ? LinePopupCommands() : none,
+           IsPanelKind(hit.CtlNo) ? PanelPopupCommands() : none},
           designPx);
 }
 
 void TFrmMokuranta::Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx)
 {
+    MenuSet(); // the context menu follows the same rules as the menu bar
     QMenu menu(this);
     commands_->FillPopup(menu, parts);
     menu.exec(surface_->mapToGlobal(surface_->FromDesign(designPx)));
@@ -745,7 +717,8 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
         layout_->Paper.Borderless = paper->Borderless;
     engine_->ResetForNewLayout();
     SetPaper(true);
-    AfterLayoutRead();
+    pictures_->AfterLayoutRead();
+    surface_->update();
     Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
     layout_->Changed = damage.Any(); // saving then writes a sound file
     SelectionChanged();
@@ -792,37 +765,14 @@ void TFrmMokuranta::CmdConfig()
     // The EXIF display and every EXIF label on the page show dates and
     // times in the chosen formats.
     if (dateFormat != Settings::Exif::DateFormat.Read() || timeFormat != Settings::Exif::TimeFormat.Read()) {
-        const std::function<void(TControlWW &)> refresh = [&](TControlWW &parent) {
-            for (const auto &child : parent.Children()) {
-                if (auto *pic = dynamic_cast<TImageWW *>(child.get()))
-                    RefreshExifLabels(layout_->DesignBase, *pic);
-                if (auto *ww = dynamic_cast<TControlWW *>(child.get()))
-                    refresh(*ww);
-            }
-        };
-        refresh(layout_->DesignBase);
+        VisitElements(layout_->DesignBase, [this](TControl &el) {
+            if (auto *pic = dynamic_cast<TImageWW *>(&el))
+                RefreshExifLabels(layout_->DesignBase, *pic);
+        });
         RefreshPropertyPanel();
         surface_->update();
     }
     MenuSet();
-}
-
-void TFrmMokuranta::AfterLayoutRead()
-{
-    // Pictures show their stored previews; one without a preview reads its
-    // file again.
-    const int workingSize = Settings::Env::ThumbFileSize.Read();
-    const DesignMetrics m = engine_->Metrics();
-    VisitElements(layout_->DesignBase, [&](TControl &el) {
-        auto *pic = dynamic_cast<TImageWW *>(&el);
-        if (!pic || !pic->DisplayImage.isNull())
-            return;
-        if (!pic->DisplayJpeg.isEmpty())
-            pic->DisplayImage.loadFromData(pic->DisplayJpeg, "JPEG");
-        else if (EnsureWorkingCopy(*pic, workingSize))
-            FitPicture(*pic, m);
-    });
-    surface_->update();
 }
 
 bool TFrmMokuranta::SaveLayout(const QString &path, bool saveAs)
@@ -874,6 +824,14 @@ void TFrmMokuranta::ReportPlaceFailures(const std::vector<PlaceFileFailure> &fai
     }
 }
 
+void TFrmMokuranta::OpenFromShell(const QStringList &files)
+{
+    const StartFiles start = ReadStartArguments(files);
+    if (!start.layout.isEmpty() && ConfirmDiscard(QStringLiteral("E093")))
+        OpenLayout(start.layout);
+    PlacePhotos(start.photos, QPoint(310, 150));
+}
+
 void TFrmMokuranta::CmdNew()
 {
     if (!ConfirmDiscard(QStringLiteral("E093")))
@@ -915,35 +873,6 @@ RenderOptions TFrmMokuranta::PageOptions() const
     o.calendarMonth = calendar_->Month();
     o.kinenbiKeys = calendar_->KinenbiKeys();
     return o;
-}
-
-// ---- element commands ---------------------------------------------------------
-
-void TFrmMokuranta::CmdPageColor()
-{
-    const std::optional<TColor> c = PickColor(layout_->DesignBase.BackColor, this);
-    if (!c)
-        return;
-    engine_->SetPageColor(*c);
-    DesignChanged();
-    surface_->update();
-}
-
-void TFrmMokuranta::CmdSize()
-{
-    const std::optional<SizeRequest> req = TFrmSetCtlSize::Ask(this);
-    if (!req)
-        return;
-    engine_->ApplySize(*req);
-    DesignChanged();
-    SelectionChanged();
-}
-
-void TFrmMokuranta::CmdHelp() { OpenHelpFile(); }
-
-void TFrmMokuranta::CmdAbout()
-{
-    QMessageBox::about(this, QStringLiteral("Mokuranta"), QStringLiteral("Mokuranta\nVer 5.20"));
 }
 
 } // namespace moku

@@ -64,6 +64,12 @@ public:
     // Photos placed as if dropped on the page at a design-base point.
     void ReportPlaceFailures(const std::vector<PlaceFileFailure> &failures);
     void PlacePhotos(const QStringList &files, QPoint designPx);
+    // Files handed over by a later start of the program: a layout only as
+    // the first of them (asking first when the page is modified), photos
+    // by name.
+    void OpenFromShell(const QStringList &files);
+    // The pictures of the page and their working copies.
+    class TPagePictures &Pictures() { return *pictures_; }
     // Lays the page out for the current printer (relayout: place every
     // element from its millimetres again).
     void SetPaper(bool relayout);
@@ -108,8 +114,6 @@ private:
     int Ask(const QString &text, int buttons, int defaultButton);
     void ShowError(const QString &text);
     bool ConfirmDiscard(const QString &code); // E093 / E019: false = cancel
-    void AfterLayoutRead();
-    void RelayoutAll();
 
     // Commands the window owns; the pages own theirs.
     void CmdNew();
@@ -117,10 +121,6 @@ private:
     bool CmdSave();
     bool CmdSaveAs();
     RenderOptions PageOptions() const;
-    void CmdPageColor();
-    void CmdSize();
-    void CmdHelp();
-    void CmdAbout();
 
     std::array<PropertyPage *, 7> Pages() const;
     void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
@@ -146,6 +146,7 @@ private:
 
     CommandSet *commands_ = nullptr;
     std::unique_ptr<class TPrintCommands> printing_;
+    class TPagePictures *pictures_ = nullptr;
     TTextToolBar *textTools_ = nullptr;
     TElementToolBar *elementTools_ = nullptr;
     TPhotoPage *photoPage_ = nullptr;

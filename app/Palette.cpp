@@ -1,5 +1,7 @@
 #include "app/Palette.h"
 
+#include "app/Icons.h"
+
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -50,7 +52,8 @@ void AddPalette(QToolBar *bar)
     for (auto [name, source] : palette) {
         auto *b = new PaletteButton(source, bar);
         b->setObjectName(QLatin1String(name));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setIcon(ToolIcon(QLatin1String(name)));
+        b->setAutoRaise(true);
         bar->addWidget(b);
     }
 }

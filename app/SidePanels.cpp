@@ -2,6 +2,7 @@
 
 #include "platform/Settings.h"
 
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,7 +20,12 @@ TSidePanels::TSidePanels(QWidget *left, QWidget *centre, QWidget *right, QWidget
 {
     setHandleWidth(4);
     setChildrenCollapsible(false);
-    sides_[0] = MakeSide(left, "PnlSetControl", "SBtnToolPnlMainus", true);
+    // A property page wider than the panel scrolls rather than widening it.
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(left);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    sides_[0] = MakeSide(scroll, "PnlSetControl", "SBtnToolPnlMainus", true);
     sides_[1] = MakeSide(right, "PnlSetExif", "SBtnExifPnlMainus", false);
     addWidget(sides_[0].panel);
     addWidget(centre);

@@ -1,5 +1,8 @@
+#include "app/Artwork.h"
+#include "app/Icons.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "app/captions/CaptionApplier.h"
 #include "cli/Cli.h"
 #include "exif/ExifDataFiles.h"
 #include "exif/ExifGroupFiles.h"
@@ -7,29 +10,34 @@
 #include "platform/DataFile.h"
 
 #include <QApplication>
-#include <QTimer>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QScreen>
-#include <QThread>
 #include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The splash: version for one second while the window is made.
+// The splash: our picture with the version for one second while the
+// window is made.
 void ShowSplash()
 {
     QLabel splash;
     splash.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     splash.setObjectName(QStringLiteral("FrmOpenning"));
     splash.setFixedSize(559, 362);
-    splash.setAlignment(Qt::AlignCenter);
-    splash.setStyleSheet(QStringLiteral("background:#20324a;color:white;font-size:28px;"));
-    splash.setText(QStringLiteral("Mokuranta\n\nVer 5.20"));
+    splash.setPixmap(QPixmap::fromImage(moku::ProgramArtwork(splash.size(), true)));
     if (QScreen *s = QGuiApplication::primaryScreen())
         splash.move(s->geometry().center() - QPoint(559 / 2, 362 / 2));
     splash.show();
@@ -52,6 +60,38 @@ void EnsureRuntimeDir()
     }
 }
 
+// The program speaks Japanese whatever the desktop's language: Qt's own
+// dialogs and buttons too.
+void UseJapanese(QApplication &app, QTranslator &qt)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    if (qt.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qt);
+}
+
+// A session that ends (logout, `kill`) sends SIGTERM or SIGHUP: the program
+// then leaves its event loop and ends as after Close, without asking, so
+// the next start does not take it for a crash.
+int gQuitPipe[2] = {-1, -1};
+
+void QuitOnSignal(QApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gQuitPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gQuitPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
+    struct sigaction sa {};
+    sa.sa_handler = [](int) {
+        const char c = 1;
+        [[maybe_unused]] const auto n = ::write(gQuitPipe[0], &c, 1); // async-signal-safe
+    };
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -72,44 +112,44 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mokuranta"));
+    QApplication::setApplicationVersion(QLatin1String(moku::kProgramVersion));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mokuranta"));
+    QTranslator qtTexts;
+    UseJapanese(app, qtTexts);
+    moku::UseProgramIcons();
 
     // A second start hands its files to the running window and ends.
     moku::SingleInstance instance(QStringLiteral("Mokuranta"));
     if (instance.ForwardToRunning(args))
         return 0;
 
+    // From here on a failing data file is shown, not only logged.
+    moku::InstallDataErrorBoxes();
     // Shift+Ctrl held at start rebuilds the text catalogue from its defaults.
     const bool rebuild = (QGuiApplication::queryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) ==
                          (Qt::ShiftModifier | Qt::ControlModifier);
     if (qEnvironmentVariableIsEmpty("MOKURANTA_NO_SPLASH"))
         ShowSplash();
-    // The catalogue, then the EXIF title files, through the same scheme.
-    const moku::DataFile ext01(QStringLiteral("EXT01"), moku::DefaultExt01Text);
-    const moku::DataFile exk01(QStringLiteral("EXK01"), moku::DefaultExk01Text);
-    std::vector<moku::DataFile> exifFiles = {ext01, exk01};
+    // The catalogue, then the EXIF title and group files, through the same
+    // scheme; their working copies go when the window has gone.
+    std::vector<moku::DataFile> exifFiles = {moku::DataFile(QStringLiteral("EXT01"), moku::DefaultExt01Text),
+                                             moku::DataFile(QStringLiteral("EXK01"), moku::DefaultExk01Text)};
     for (moku::DataFile &f : moku::ExifGroupDataFiles())
         exifFiles.push_back(std::move(f));
-    if (moku::StartCatalogue(rebuild, exifFiles))
-        moku::FollowExifDataFiles(ext01.workingPath(), exk01.workingPath());
+    const moku::CatalogueSession catalogue(rebuild, std::move(exifFiles));
+    if (catalogue.Started())
+        moku::FollowExifDataFiles(catalogue.Extra()[0].workingPath(), catalogue.Extra()[1].workingPath());
 
     moku::TFrmMokuranta window(args);
     instance.Listen([&window](const QStringList &files) {
         window.showNormal();
         window.raise();
         window.activateWindow();
-        QStringList photos;
-        for (const QString &f : files)
-            if (f.endsWith(QStringLiteral(".cp2"), Qt::CaseInsensitive))
-                window.OpenLayout(f);
-            else
-                photos << f;
-        photos.sort();
-        window.PlacePhotos(photos, QPoint(310, 150));
+        window.OpenFromShell(files);
     });
+    QuitOnSignal(app);
     window.show();
     if (window.WizardAtStart())
         QTimer::singleShot(0, &window, [&window] { window.CmdKantanDesign(); });
-    const int rc = app.exec();
-    moku::CaptionHintDelete();
-    return rc;
+    return app.exec();
 }

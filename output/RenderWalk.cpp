@@ -6,6 +6,7 @@
 #include "elements/label/LabelDraw.h"
 #include "elements/line/Lines.h"
 #include "elements/picture/Picture.h"
+#include "elements/shadow/Shadow.h"
 #include "imaging/ImagingEngine.h"
 #include "imaging/ImagingMessages.h"
 #include "output/PrintCopies.h"
@@ -290,6 +291,10 @@ void ElementWalk(QPainter &p, TControlWW &parent, const QRect &clip, const Rende
         if (state.PrintAborted)
             return false;
         p.save();
+        if (draw && el.Shadow) {
+            p.setClipRect(clip, Qt::ReplaceClip);
+            DrawShadow(p, target, o.dpi);
+        }
         p.setClipRect(clipped, Qt::ReplaceClip);
         if (draw)
             DrawElement(p, el, target, o, state, copies ? &*copies : nullptr);

@@ -72,6 +72,19 @@ bool StartCatalogue(bool rebuildRequested, const std::vector<DataFile> &extra, c
     return ok;
 }
 
+CatalogueSession::CatalogueSession(bool rebuildRequested, std::vector<DataFile> extra, const QString &folder)
+    : folder_(FolderOrDefault(folder)), extra_(std::move(extra))
+{
+    started_ = StartCatalogue(rebuildRequested, extra_, folder_);
+}
+
+CatalogueSession::~CatalogueSession()
+{
+    for (const DataFile &f : extra_)
+        f.removeWorking();
+    CaptionHintDelete(folder_);
+}
+
 std::optional<QString> ActiveCatalogueFolder() { return gActiveFolder; }
 
 void UseCatalogueFolder(const QString &folder)

@@ -37,6 +37,26 @@ void CaptionHintDelete(const QString &folder = {});
 bool StartCatalogue(bool rebuildRequested, const std::vector<DataFile> &extra = {},
                     const QString &folder = {});
 
+// One run of the program's data files: started (as StartCatalogue) when
+// made, and every working copy it made removed when it ends, so that the
+// next start finds none and keeps the stored files.  A run that ends by a
+// crash leaves its copies, and the next start rebuilds.
+class CatalogueSession {
+public:
+    CatalogueSession(bool rebuildRequested, std::vector<DataFile> extra, const QString &folder = {});
+    ~CatalogueSession();
+    CatalogueSession(const CatalogueSession &) = delete;
+    CatalogueSession &operator=(const CatalogueSession &) = delete;
+
+    bool Started() const { return started_; }
+    const std::vector<DataFile> &Extra() const { return extra_; }
+
+private:
+    QString folder_;
+    std::vector<DataFile> extra_;
+    bool started_ = false;
+};
+
 // Where look-ups read from: nullopt = the built-in defaults.
 std::optional<QString> ActiveCatalogueFolder();
 void UseCatalogueFolder(const QString &folder);

@@ -11,6 +11,10 @@ PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config git
   # Qt 6: core, gui, widgets, print support, platform plugins
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6opengl6-dev qt6-qpa-plugins
+  # Qt's own Japanese texts (stock dialogs and buttons) and SVG icons
+  qt6-translations-l10n libqt6svg6
+  # icons: a dependable theme beside the desktop's own
+  adwaita-icon-theme hicolor-icon-theme
   libgl-dev libxkbcommon-dev
   # imaging and text
   libjpeg62-turbo-dev libtiff-dev liblcms2-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev
@@ -23,6 +27,8 @@ PACKAGES=(
   xvfb xauth x11-utils
   # helpers the program uses at run time
   xdg-utils
+  # packaging: the .deb and its desktop entry and MIME type
+  dpkg-dev fakeroot file desktop-file-utils shared-mime-info
   exiv2 libimage-exiftool-perl
 )
 

@@ -2,6 +2,7 @@
 
 #include "core/Color.h"
 
+#include "platform/Fonts.h"
 #include "platform/Messages.h"
 
 #include <QAbstractButton>
@@ -149,6 +150,17 @@ void ClearCaptions(QWidget *root)
             ApplyCaption(o, QString());
         ApplyHint(o, QStringLiteral("|"));
     }
+}
+
+void ApplyWindowFont(QWidget *window, const MainWindowTexts &texts)
+{
+    QFont f = window->font();
+    const QStringList families = FontFamiliesFor(texts.fontName);
+    if (!families.isEmpty())
+        f.setFamilies(families);
+    if (texts.fontSize > 0)
+        f.setPointSize(texts.fontSize);
+    window->setFont(f);
 }
 
 void InstallDataErrorBoxes()

@@ -30,6 +30,10 @@ void ApplyStateHint(QObject *target, const CaptionTable &table, const QString &s
 // Empties every caption and hint below `root` (the no-printer state).
 void ClearCaptions(QWidget *root);
 
+// The window's face and size from the catalogue (a Windows face becomes its
+// Linux counterpart).
+void ApplyWindowFont(QWidget *window, const MainWindowTexts &texts);
+
 // Shows "ReadError" / "WriteError" in an error box with one OK button.
 void InstallDataErrorBoxes();
 

@@ -57,21 +57,21 @@ constexpr CommandRow kRows[] = {
     {Cmd::ToolsMenu, "MMenu_Syoshiki", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::clearPicture, false, false},
     {Cmd::Swap, "MMenu_Syoshiki_ImageSwap", "SBtnImageSwap", "MMenu_Syoshiki", false, kNone, &S::swap, false, false},
-    {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, nullptr, false, true},
+    {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, &S::picture, false, true},
     {Cmd::Rotate90, "MMenu_Syoshiki_Image_Rotate_Rotate90", "SBtnRotate90", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
     {Cmd::Rotate180, "MMenu_Syoshiki_Image_Rotate_Rotate180", "SBtnRotate180", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
     {Cmd::Rotate270, "MMenu_Syoshiki_Image_Rotate_Rotate270", "SBtnRotate270", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
     {Cmd::TurnX, "MMenu_Syoshiki_Image_Rotate_TurnX", "SBtnTurnX", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
     {Cmd::TurnY, "MMenu_Syoshiki_Image_Rotate_TurnY", "SBtnTurnY", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
     {Cmd::EditText, "MMenu_Syoshiki_Settei", "SBtnLabelSet", "MMenu_Syoshiki", true, kNone, &S::label, false, false},
-    {Cmd::WritingMenu, "MMenu_Syoshiki_TY", nullptr, "MMenu_Syoshiki", false, kNone, nullptr, false, true},
+    {Cmd::WritingMenu, "MMenu_Syoshiki_TY", nullptr, "MMenu_Syoshiki", false, kNone, &S::label, false, true},
     {Cmd::WriteYoko, "MMenu_Syoshiki_TY_Yoko", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
     {Cmd::WriteTate, "MMenu_Syoshiki_TY_Tate", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
     // The grid page shows these as its own buttons with the page's captions.
     {Cmd::MergeCells, "MMenu_Syoshiki_KomaRenketu", nullptr, "MMenu_Syoshiki", true, kNone, &S::grid, false, false},
     {Cmd::MergeCellsGutters, "MMenu_Syoshiki_KomaRenketu2", nullptr, "MMenu_Syoshiki", false, kNone, &S::grid, false, false},
     {Cmd::UnmergeCells, "MMenu_Syoshiki_KomaKaijyo", nullptr, "MMenu_Syoshiki", false, kNone, &S::grid, false, false},
-    {Cmd::PanelColor, "MMenu_Syoshiki_PanelColor", "SBtnPanelColor", "MMenu_Syoshiki", true, kNone, nullptr, false, false},
+    {Cmd::PanelColor, "MMenu_Syoshiki_PanelColor", "SBtnPanelColor", "MMenu_Syoshiki", true, kNone, &S::panel, false, false},
     {Cmd::LineSettings, "MMenu_Syoshiki_LineColor", nullptr, "MMenu_Syoshiki", false, kNone, &S::line, false, false},
     {Cmd::AspectMenu, "MMenu_Syoshiki_SizeChange", nullptr, "MMenu_Syoshiki", true, kNone, &S::aspect, false, true},
     {Cmd::AspectAuto, "MMenu_Syoshiki_SizeChange_Auto", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
@@ -86,6 +86,7 @@ constexpr CommandRow kRows[] = {
 
     {Cmd::HelpMenu, "MMenu_Help", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::Help, "MMenu_Help_Help", nullptr, "MMenu_Help", false, kNone, nullptr, false, false},
+    {Cmd::YouTube, "MMenu_Help_Youtube", nullptr, "MMenu_Help", false, kNone, nullptr, false, false},
     {Cmd::About, "MMenu_Help_About", nullptr, "MMenu_Help", true, kNone, nullptr, false, false},
 
     {Cmd::Deselect, nullptr, "SBtnUnSelect", nullptr, false, kNone, &S::deselect, false, false},
@@ -102,8 +103,8 @@ constexpr CommandRow kRows[] = {
     {Cmd::TlTop, nullptr, "SBtnTlTop", nullptr, false, kNone, nullptr, false, false},
     {Cmd::TlCenter, nullptr, "SBtntlCenter", nullptr, false, kNone, nullptr, false, false},
     {Cmd::TlBottom, nullptr, "SBtntlBottom", nullptr, false, kNone, nullptr, false, false},
-    {Cmd::Vertical, nullptr, "SBtnTateYoko_Tate", nullptr, false, kNone, nullptr, true, false},
-    {Cmd::LineColor, nullptr, "SBtnLineColor", nullptr, false, kNone, nullptr, false, false},
+    {Cmd::Vertical, nullptr, "SBtnTateYoko_Tate", nullptr, false, kNone, &S::label, true, false},
+    {Cmd::LineColor, nullptr, "SBtnLineColor", nullptr, false, kNone, &S::line, false, false},
     {Cmd::ModeBody, nullptr, "SBtnMlImageSelect", nullptr, false, kNone, nullptr, true, false},
     {Cmd::ModeCell, nullptr, "SBtnMlImage_Shift", nullptr, false, kNone, nullptr, true, false},
     {Cmd::ModePart, nullptr, "SBtnMlImage_Alt", nullptr, false, kNone, nullptr, true, false},
@@ -120,11 +121,17 @@ constexpr bool InEnumOrder()
     return true;
 }
 static_assert(InEnumOrder(), "command rows must follow the order of Cmd");
+// The window binds the alignments by their place after the first of each.
+static_assert(int(Cmd::EvenH) - int(Cmd::AlignLeft) == 6 && int(Cmd::EvenV) - int(Cmd::AlignUp) == 6);
 
-constexpr Cmd kPagePopup[] = {Cmd::Paste, Cmd::SelectAll, Cmd::PageColor};
+// The page's menu: the Tools and Edit commands and the paper colour.
+constexpr Cmd kPagePopup[] = {Cmd::Paste,     Cmd::SelectAll,  Cmd::Deselect, Cmd::AlignRLMenu,
+                              Cmd::AlignJGMenu, Cmd::Size,      Cmd::PageColor};
 constexpr Cmd kElementPopup[] = {Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::Front, Cmd::Back, Cmd::Delete};
-constexpr Cmd kLabelPopup[] = {Cmd::EditText};
-constexpr Cmd kPicturePopup[] = {Cmd::Rotate90, Cmd::Rotate270, Cmd::ClearPicture};
+constexpr Cmd kLabelPopup[] = {Cmd::EditText, Cmd::WritingMenu};
+constexpr Cmd kPicturePopup[] = {Cmd::RotateMenu, Cmd::ClearPicture};
+constexpr Cmd kLinePopup[] = {Cmd::LineSettings};
+constexpr Cmd kPanelPopup[] = {Cmd::PanelColor};
 
 } // namespace
 
@@ -136,6 +143,8 @@ std::span<const Cmd> PagePopupCommands() { return kPagePopup; }
 std::span<const Cmd> ElementPopupCommands() { return kElementPopup; }
 std::span<const Cmd> LabelPopupCommands() { return kLabelPopup; }
 std::span<const Cmd> PicturePopupCommands() { return kPicturePopup; }
+std::span<const Cmd> LinePopupCommands() { return kLinePopup; }
+std::span<const Cmd> PanelPopupCommands() { return kPanelPopup; }
 
 bool ShowsPicture(const TControl *el)
 {
@@ -147,9 +156,11 @@ CommandState CommandStateOf(const EditingEngine &engine)
     CommandState s;
     static_cast<MenuState &>(s) = engine.ComputeMenuState();
     TControl *cur = engine.Current();
-    s.label = dynamic_cast<TLabelNW *>(cur) != nullptr;
     const int kind = cur ? cur->CtlNo : 0;
-    s.clearPicture = ShowsPicture(cur) || kind == kContact;
+    s.label = dynamic_cast<TLabelNW *>(cur) != nullptr;
+    s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
+    s.panel = cur && IsPanelKind(kind);
+    s.clearPicture = ShowsPicture(cur) || kind == kMlImage || kind == kContact;
     // A picture in a grid cell or contact frame turns only while it holds one.
     const auto *held = dynamic_cast<const TImageWW *>(cur);
     const bool emptyPart = (kind == kInMlOffset + kPicture || kind == kInContactOffset + kPicture) && held &&
@@ -157,7 +168,6 @@ CommandState CommandStateOf(const EditingEngine &engine)
     s.picture = ShowsPicture(cur) && !emptyPart;
     s.aspect = kind == kContact || kind == kContactKoma;
     s.komaReNo = kind == kContact;
-    s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
     const TImageWW *pic = PictureOf(cur);
     s.exif = pic && !PictureExifRows(*pic).empty();
     s.swap = SwapPair(engine.Selection()).has_value();

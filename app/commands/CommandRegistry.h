@@ -20,15 +20,16 @@ class EditingEngine;
 // What enables the commands: the editing engine's menu state plus what the
 // current element is.
 struct CommandState : MenuState {
-    bool label = false;   // a text label
-    bool picture = false; // a picture, a photo or a part of a photo
-    bool line = false;    // a line
-    bool exif = false;    // it shows a photo's shooting information
-    bool swap = false;    // the selection comes down to two swappable photos
-    bool grid = false;    // a multi-image grid or one of its parts
-    bool clearPicture = false; // a picture, a photo or a contact sheet to empty
-    bool aspect = false;  // a contact sheet or frame: the aspect of the selected frames
-    bool komaReNo = false; // a contact sheet: renumber its frames
+    bool label = false;        // a text label: text edit, writing direction
+    bool picture = false;      // its picture can be turned and mirrored
+    bool line = false;         // a line
+    bool panel = false;        // a panel: panel colour
+    bool exif = false;         // it shows a photo's shooting information
+    bool swap = false;         // the selection comes down to two swappable photos
+    bool grid = false;         // a multi-image grid or one of its parts
+    bool clearPicture = false; // a picture, a photo, a grid or a contact sheet to empty
+    bool aspect = false;       // a contact sheet or frame: the aspect of the selected frames
+    bool komaReNo = false;     // a contact sheet: renumber its frames
 };
 
 CommandState CommandStateOf(const EditingEngine &engine);
@@ -45,7 +46,7 @@ enum class Cmd {
     EditText, WritingMenu, WriteYoko, WriteTate, MergeCells, MergeCellsGutters, UnmergeCells, PanelColor,
     LineSettings,
     AspectMenu, AspectAuto, Aspect32, Aspect43, Aspect11, Aspect54, Aspect76, Aspect169, Aspect6524, KomaReNo,
-    HelpMenu, Help, About,
+    HelpMenu, Help, YouTube, About,
     // tool buttons only
     Deselect, Bold, Italic, UnderLine, FontColor, ULineColor, BackColor, Transparent,
     AlLeft, AlCenter, AlRight, TlTop, TlCenter, TlBottom, Vertical,
@@ -72,5 +73,7 @@ std::span<const Cmd> PagePopupCommands();
 std::span<const Cmd> ElementPopupCommands();
 std::span<const Cmd> LabelPopupCommands();   // before the element's
 std::span<const Cmd> PicturePopupCommands(); // after the element's
+std::span<const Cmd> LinePopupCommands();    // after the element's
+std::span<const Cmd> PanelPopupCommands();   // after the element's
 
 } // namespace moku

@@ -1,5 +1,6 @@
 #include "app/commands/CommandSet.h"
 
+#include "app/Icons.h"
 #include "platform/CatalogueCaptions.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@ CommandSet::CommandSet(QWidget *window) : QObject(window), window_(window)
             a->setCheckable(row.checkable);
             if (row.shortcut != QKeySequence::UnknownKey)
                 a->setShortcut(row.shortcut);
+            if (row.toolKey)
+                a->setIcon(ToolIcon(QLatin1String(row.toolKey)));
         }
         actions_.push_back(a);
     }
@@ -110,14 +113,14 @@ void CommandSet::ApplyTexts(const CaptionTable &table, const QString &section)
         const QString key = QLatin1String(row.toolKey);
         const QString caption = table.caption(section, key);
         const Hint hint = table.hint(section, key);
-        if (row.menuKey) {
-            // The menu item keeps its own caption; the button shows its own.
-            a->setToolTip(hint.shortText);
-            if (a->statusTip().isEmpty())
-                a->setStatusTip(hint.longText);
-        }
+        // The button's hint is the tooltip and the status-bar text; the
+        // menu item keeps its own caption.
+        a->setToolTip(!hint.shortText.isEmpty() ? hint.shortText : caption);
+        if (a->statusTip().isEmpty())
+            a->setStatusTip(hint.longText);
         const QString shown = row.menuKey ? caption : a->text();
-        a->setIconText(!shown.isEmpty() ? shown : !hint.shortText.isEmpty() ? hint.shortText : key);
+        // A missing text stays empty: a component's name is no caption.
+        a->setIconText(!shown.isEmpty() ? shown : hint.shortText);
     }
 }
 

@@ -95,7 +95,7 @@ void TElementToolBar::Rotate(int angle, bool lr, bool tb)
     for (TControl *el : shown_.selection) {
         TImageWW *pic = PictureOf(el); // a cell or frame turns its picture
         TPhoto *photo = dynamic_cast<TPhoto *>(el);
-        if (!pic || !pic->hImage)
+        if (!pic || !HasWorkingCopy(*pic))
             continue;
         int status = 0;
         if (!RotatePicture(*pic, angle, lr, tb, m, &status)) {

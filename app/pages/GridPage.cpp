@@ -4,9 +4,11 @@
 #include "app/dialogs/DialogCommon.h"
 #include "app/pages/NumberBox.h"
 #include "elements/grid/GridGeometry.h"
+#include "elements/grid/GridParts.h"
 #include "elements/grid/GridMerge.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/Units.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -264,6 +266,23 @@ void TGridPage::Merge(int how)
         return;
     }
     Lay(*grid);
+}
+
+void TGridPage::ResizeTo(TMlImageWW &grid, const QRect &bounds, const QRect &room, const DesignMetrics &m)
+{
+    GridSizing s;
+    s.minMiri = GridMinPictureMiri(screenDpi_);
+    s.ratioLock = Settings::MlImage::KomaLock.Read();
+    s.widthLeads = bounds.width() != grid.Bounds.width() || bounds.height() == grid.Bounds.height();
+    s.maxOuterMiri = QSizeF(PxToMm(std::max(1, room.right() + 1 - bounds.left()), m.zoomDpi),
+                            PxToMm(std::max(1, room.bottom() + 1 - bounds.top()), m.zoomDpi));
+    SizeGridToOuter(grid, QSizeF(PxToMm(bounds.width(), m.zoomDpi), PxToMm(bounds.height(), m.zoomDpi)), s);
+    grid.Bounds.moveTopLeft(bounds.topLeft());
+    StoreMillimetres(grid, m);
+    if (!LayoutGrid(grid, m)) {
+        const QString text = Message(QStringLiteral("E051"));
+        showError ? showError(text) : void(QMessageBox::critical(window(), QStringLiteral("Mokuranta"), text));
+    }
 }
 
 } // namespace moku

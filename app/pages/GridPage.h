@@ -27,6 +27,9 @@ public:
     static TMlImageWW *GridOf(TControl *el);
 
     void ShowFor(const ElementSet &elements) override;
+    // The grid resized by its grips: the cells take the size the new outer
+    // size leaves them, within `room` (the page, design-base pixels).
+    void ResizeTo(TMlImageWW &grid, const QRect &bounds, const QRect &room, const DesignMetrics &m);
 
     // Fresh names and labels for parts the page builds.
     std::function<GridBuild()> build;

@@ -32,8 +32,12 @@ public:
     std::function<void()> onChange;
     // Unset: the system beep.
     std::function<void()> beep;
+    // The working copy of a picture read from a layout, made now; unset or
+    // false: the picture has none.
+    std::function<bool(TImageWW &)> needPicture;
 
 protected:
+    bool HasWorkingCopy(TImageWW &pic) const { return pic.hImage || (needPicture && needPicture(pic)); }
     void Changed() const
     {
         if (onChange)

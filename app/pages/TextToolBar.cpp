@@ -1,6 +1,7 @@
 #include "app/pages/TextToolBar.h"
 
 #include "app/commands/CommandSet.h"
+#include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmEditText.h"
 #include "app/pages/NumberBox.h"
 #include "core/Color.h"
@@ -8,7 +9,6 @@
 #include "platform/Fonts.h"
 
 #include <QAction>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QSpinBox>
 
@@ -67,9 +67,9 @@ TTextToolBar::TTextToolBar(CommandSet &commands, QWidget *parent) : QToolBar(par
     bind(Cmd::Bold, [this](bool on) { return SetLabelsBold(SelectedLabels(), on, shown_.metrics); });
     bind(Cmd::Italic, [this](bool on) { return SetLabelsItalic(SelectedLabels(), on, shown_.metrics); });
     bind(Cmd::UnderLine, [this](bool on) { return SetLabelsUnderLine(SelectedLabels(), on); });
-    commands_.Bind(Cmd::FontColor, [this] { ChooseColor(&SetLabelsFontColor); });
-    commands_.Bind(Cmd::ULineColor, [this] { ChooseColor(&SetLabelsUnderlineColor); });
-    commands_.Bind(Cmd::BackColor, [this] { ChooseColor(&SetLabelsBackColor); });
+    commands_.Bind(Cmd::FontColor, [this] { ChooseColor(&SetLabelsFontColor, &TCustomLabelNW::FontColor); });
+    commands_.Bind(Cmd::ULineColor, [this] { ChooseColor(&SetLabelsUnderlineColor, &TCustomLabelNW::UnderlineColor); });
+    commands_.Bind(Cmd::BackColor, [this] { ChooseColor(&SetLabelsBackColor, &TCustomLabelNW::BackColor); });
     for (Cmd id : {Cmd::FontColor, Cmd::ULineColor, Cmd::BackColor})
         commands_.AddTo(this, id);
     bind(Cmd::Transparent, [this](bool on) { return SetLabelsTransparent(SelectedLabels(), on); });
@@ -143,11 +143,17 @@ void TTextToolBar::Done(const LabelToolResult &r)
         Changed();
 }
 
-void TTextToolBar::ChooseColor(LabelToolResult (*apply)(const std::vector<TLabelNW *> &, TColor))
+void TTextToolBar::ChooseColor(LabelToolResult (*apply)(const std::vector<TLabelNW *> &, TColor),
+                               TColor TCustomLabelNW::*shown)
 {
-    const QColor c = QColorDialog::getColor(Qt::black, window());
-    if (c.isValid())
-        Done(apply(SelectedLabels(), FromQColor(c)));
+    // No label, no dialog: the tool only beeps.
+    const std::vector<TLabelNW *> labels = SelectedLabels();
+    if (labels.empty()) {
+        Beep();
+        return;
+    }
+    if (const auto c = PickColor(labels.front()->*shown, window()))
+        Done(apply(labels, *c));
 }
 
 void TTextToolBar::EditText()

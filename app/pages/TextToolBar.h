@@ -29,7 +29,7 @@ public:
 private:
     std::vector<TLabelNW *> SelectedLabels() const;
     void Done(const LabelToolResult &r);
-    void ChooseColor(LabelToolResult (*apply)(const std::vector<TLabelNW *> &, TColor));
+    void ChooseColor(LabelToolResult (*apply)(const std::vector<TLabelNW *> &, TColor), TColor TCustomLabelNW::*shown);
 
     CommandSet &commands_;
     ElementSet shown_;

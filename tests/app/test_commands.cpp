@@ -12,7 +12,10 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
+#include <array>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace moku;
@@ -145,4 +148,67 @@ TEST(StartArguments, ALayoutOnlyFirstAndPhotosSortedByName)
         EXPECT_EQ(f.layout, c.layout) << c.args.join(' ').toStdString();
         EXPECT_EQ(f.photos, c.photos) << c.args.join(' ').toStdString();
     }
+}
+
+TEST_F(Commands, EachKindOfCurrentElementEnablesItsOwnCommands)
+{
+    // Action object names: the menu item's where there is one, else the
+    // tool button's.
+    const char *const names[] = {"MMenu_Edit_SelectAll", "MMenu_Edit_Cut",        "MMenu_Edit_Delete",
+                                 "MMenu_Syoshiki_Settei", "MMenu_Syoshiki_TY",    "SBtnTateYoko_Tate",
+                                 "MMenu_Syoshiki_PanelColor", "MMenu_Syoshiki_LineColor", "SBtnLineColor",
+                                 "MMenu_Syoshiki_Image_Clear", "MMenu_Syoshiki_Image_Rotate_Rotate90",
+                                 "MMenu_Syoshiki_KomaRenketu"};
+    struct Case {
+        const char *what;
+        std::optional<DragSource> dropped; // nullopt: nothing on the page
+        std::array<bool, std::size(names)> on;
+    };
+    const Case cases[] = {
+        //                       all    cut    del    text   TY     縦     panel  line   lineB  clear  rotate join
+        {"nothing", std::nullopt, {false, false, false, false, false, false, false, false, false, false, false, false}},
+        {"label", DragSource::BBtnLabel, {true, true, true, true, true, true, false, false, false, false, false, false}},
+        {"line", DragSource::BBtnLineYoko, {true, true, true, false, false, false, false, true, true, false, false, false}},
+        {"panel", DragSource::BBtnPanel, {true, true, true, false, false, false, true, false, false, false, false, false}},
+        {"photo", DragSource::BBtnImage, {true, true, true, false, false, false, false, false, false, true, true, false}},
+        {"calendar", DragSource::BBtnCalendar, {true, true, true, false, false, false, false, false, false, false, false, false}},
+        {"grid", DragSource::BBtnMlImage, {true, true, true, false, false, false, false, false, false, true, false, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFrmMokuranta w;
+        w.autoAnswer = [](const QString &, int) { return int(QMessageBox::No); };
+        w.show();
+        QApplication::processEvents();
+        if (c.dropped) {
+            QMimeData mime;
+            mime.setData("application/x-mokuranta-palette", QByteArray::number(static_cast<int>(*c.dropped)));
+            ASSERT_TRUE(w.Surface()->listener.dragOver(&mime, QPoint(60, 60)));
+            w.Surface()->listener.drop(&mime, QPoint(60, 60));
+        }
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            QAction *a = w.findChild<QAction *>(QLatin1String(names[i]));
+            if (!a)
+                if (QMenu *m = w.findChild<QMenu *>(QLatin1String(names[i])))
+                    a = m->menuAction();
+            ASSERT_TRUE(a) << names[i];
+            EXPECT_EQ(a->isEnabled(), c.on[i]) << names[i];
+        }
+    }
+}
+
+TEST_F(Commands, LabelColourToolsBeepWithoutALabel)
+{
+    TFrmMokuranta w;
+    w.autoAnswer = [](const QString &, int) { return int(QMessageBox::No); };
+    w.show();
+    QApplication::processEvents();
+    int beeps = 0;
+    auto *tools = dynamic_cast<TTextToolBar *>(w.findChild<QToolBar *>(QStringLiteral("PnlScond")));
+    ASSERT_TRUE(tools);
+    tools->beep = [&] { ++beeps; };
+    // No dialog may open here: the test would hang on it.
+    for (const char *tool : {"SBtnFontColor", "SBtnULineColor", "SBtnBackColor"})
+        w.findChild<QAction *>(QLatin1String(tool))->trigger();
+    EXPECT_EQ(beeps, 3);
 }

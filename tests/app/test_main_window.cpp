@@ -1,4 +1,6 @@
 #include "app/MainWindow.h"
+#include "app/PaperHints.h"
+#include "platform/CatalogueFiles.h"
 #include "platform/Settings.h"
 
 #include "common/TestEnv.h"
@@ -6,6 +8,12 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 using namespace moku;
@@ -115,4 +123,150 @@ TEST_F(MainWindowTest, NoPrinterLeavesOnlyClosing)
     EXPECT_TRUE(answered.front().contains(QStringLiteral("プリンタードライバーがインストールされていません")));
     EXPECT_TRUE(answered.front().contains(QStringLiteral("インストールしてから実行ください")));
     EXPECT_TRUE(w->close());
+}
+
+namespace {
+
+const QString kPhotoFile = QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/jpg/Canon_40D.jpg");
+
+// A click on the middle of an element, as the design surface hands it on.
+void Click(TFrmMokuranta &w, const TControl &el)
+{
+    const QPoint p = el.Bounds.center();
+    w.Engine().MouseDown(p, MouseButton::Left, {});
+    w.Engine().MouseUp(p, MouseButton::Left, {});
+}
+
+TPhoto *OnlyPhoto(TFrmMokuranta &w)
+{
+    const auto &children = w.Layout().DesignBase.Children();
+    return children.size() == 1 ? dynamic_cast<TPhoto *>(children.front().get()) : nullptr;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ALaterStartAsksBeforeReplacingAChangedPageAndOpensOnlyItsFirstLayout)
+{
+    const QString first = Path("first.cp2"), second = Path("second.cp2");
+    auto w = Start();
+    DropTool(*w, DragSource::BBtnLabel, QPoint(40, 40));
+    ASSERT_TRUE(w->SaveLayout(first, true));
+    DropTool(*w, DragSource::BBtnPanel, QPoint(200, 100));
+    ASSERT_TRUE(w->SaveLayout(second, true));
+    DropTool(*w, DragSource::BBtnPanel, QPoint(300, 200)); // modified, unsaved
+    ASSERT_TRUE(w->Layout().Changed);
+    const std::size_t modified = w->Layout().DesignBase.Children().size();
+
+    // Cancel: the page stays as it is.
+    w->autoAnswer = [this](const QString &text, int) {
+        answered << text;
+        return int(QMessageBox::Cancel);
+    };
+    w->OpenFromShell({first, second});
+    ASSERT_EQ(answered.size(), 1);
+    EXPECT_TRUE(answered.front().contains(QStringLiteral("レイアウトが変更されています")));
+    EXPECT_EQ(w->Layout().DesignBase.Children().size(), modified);
+    EXPECT_TRUE(w->Layout().Changed);
+    EXPECT_EQ(w->Layout().FileName, second);
+
+    // No: only the first layout is opened; a layout after it is ignored.
+    w->autoAnswer = [](const QString &, int) { return int(QMessageBox::No); };
+    w->OpenFromShell({first, second});
+    EXPECT_EQ(w->Layout().FileName, first);
+    EXPECT_EQ(w->Layout().DesignBase.Children().size(), 1u);
+    EXPECT_FALSE(w->Layout().Changed);
+    // A layout that is not the first argument opens nothing.
+    w->OpenFromShell({kPhotoFile, second});
+    EXPECT_EQ(w->Layout().FileName, first);
+}
+
+TEST_F(MainWindowTest, AReopenedPhotoTurnsAtOnceAndTheBorderArrowKeepsTheTurnedFrame)
+{
+    const QString file = Path("photo.cp2");
+    auto w = Start();
+    w->PlacePhotos({kPhotoFile}, QPoint(40, 40));
+    ASSERT_TRUE(OnlyPhoto(*w));
+    ASSERT_TRUE(w->SaveLayout(file, true));
+    ASSERT_TRUE(w->OpenLayout(file));
+
+    // Straight after the read, before the idle loading had a turn.
+    TPhoto *photo = OnlyPhoto(*w);
+    ASSERT_TRUE(photo);
+    TImageWW *pic = nullptr;
+    VisitElements(*photo, [&](TControl &el) {
+        if (!pic)
+            pic = dynamic_cast<TImageWW *>(&el);
+    });
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->hImage, 0) << "the read layout should start with its stored preview only";
+    Click(*w, *photo);
+    const double width = photo->KomaWidthMiri, height = photo->KomaHeightMiri;
+    ASSERT_NE(width, height);
+    auto *rotate = w->findChild<QAction *>(QStringLiteral("MMenu_Syoshiki_Image_Rotate_Rotate90"));
+    ASSERT_TRUE(rotate && rotate->isEnabled());
+    rotate->trigger();
+    EXPECT_NE(pic->Rotate, 0);
+    EXPECT_DOUBLE_EQ(photo->KomaWidthMiri, height);
+    EXPECT_DOUBLE_EQ(photo->KomaHeightMiri, width);
+    EXPECT_TRUE(w->Layout().Changed);
+
+    // The page shows the turned frame, so a border arrow changes the border
+    // only.
+    auto *top = w->findChild<QSpinBox *>(QStringLiteral("EdtPhotoFuchiTop"));
+    auto *shownWidth = w->findChild<QDoubleSpinBox *>(QStringLiteral("EdtPhotoKomaWidth"));
+    ASSERT_TRUE(top && shownWidth);
+    EXPECT_NEAR(shownWidth->value(), height, 0.01);
+    top->stepUp();
+    EXPECT_DOUBLE_EQ(photo->FuchiTopMiri, top->value());
+    EXPECT_DOUBLE_EQ(photo->KomaWidthMiri, height);
+    EXPECT_DOUBLE_EQ(photo->KomaHeightMiri, width);
+    EXPECT_GE(top->minimum(), 1);
+    EXPECT_EQ(top->maximum(), 20);
+}
+
+TEST_F(MainWindowTest, ADamagedCatalogueGivesEmptyTextsNotComponentNames)
+{
+    // A working copy that lost almost every key.
+    const QString folder = Path("catalogue/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char *name : {"CH.tmp", "ER.tmp"}) {
+        QFile f(folder + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Main]\r\nAPPNAME=Mokuranta\r\n");
+    }
+    UseCatalogueFolder(folder);
+    auto w = Start();
+    UseBuiltInCatalogue();
+    auto looksInternal = [](const QString &text) {
+        return text.startsWith(QLatin1String("SBtn")) || text.startsWith(QLatin1String("MMenu")) ||
+               text.startsWith(QLatin1String("BBtn")) || text.startsWith(QLatin1String("Lbl"));
+    };
+    for (QAction *a : w->findChildren<QAction *>())
+        EXPECT_FALSE(looksInternal(a->text()) || looksInternal(a->iconText()) || looksInternal(a->toolTip()))
+            << a->objectName().toStdString();
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+        EXPECT_FALSE(looksInternal(b->text()) || looksInternal(b->toolTip())) << b->objectName().toStdString();
+}
+
+TEST(PaperHints, NameOrientationUserSizeAndBorderlessInTheCataloguesWords)
+{
+    const CaptionTable table = CaptionTable::Open(); // the built-in texts
+    TPrinterRec a4;
+    a4.FormName = QStringLiteral("A4");
+    a4.Orientation = 1;
+    a4.Borderless = true;
+    PaperHints h = BuildPaperHints(a4, table);
+    EXPECT_EQ(h.printArea, QStringLiteral("用紙名　　  ：A4\r\n印刷の向き ：縦\r\nフチなし印刷 ：フチなし|  印刷範囲"));
+    EXPECT_TRUE(h.margin.endsWith(QStringLiteral("|  余白")));
+
+    // A user-defined form names its sides; landscape swaps their labels.
+    TPrinterRec custom;
+    custom.FormName = QStringLiteral("User");
+    custom.PaperSize = 256;
+    custom.PaperWidth = 1000;
+    custom.PaperLength = 1485;
+    custom.Orientation = 2;
+    h = BuildPaperHints(custom, table);
+    EXPECT_TRUE(h.printArea.contains(QStringLiteral("印刷の向き ：横\r\n高さ　　  　  ：100mm\r\n幅　　　　    ：148mm\r\nフチなし印刷 ：フチあり")))
+        << h.printArea.toStdString();
 }

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace moku;
@@ -29,4 +31,23 @@ TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirstAndEnds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(called);
     EXPECT_EQ(received, (QStringList{QDir::current().absoluteFilePath("page.cp2"), "/photos/a.jpg"}));
+}
+
+TEST(SingleInstance, TheSocketIsTheUsersOwnAndOnePerDisplay)
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    ASSERT_FALSE(runtime.isEmpty());
+    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY"), oldDisplay = qgetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":1");
+    const SingleInstance one(QStringLiteral("Mokuranta"));
+    qputenv("DISPLAY", "host/unix:2.0");
+    const SingleInstance two(QStringLiteral("Mokuranta"));
+    qputenv("DISPLAY", oldDisplay);
+    if (!oldWayland.isEmpty())
+        qputenv("WAYLAND_DISPLAY", oldWayland);
+    EXPECT_EQ(QFileInfo(one.ServerPath()).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+    EXPECT_NE(one.ServerPath(), two.ServerPath());
+    EXPECT_FALSE(QFileInfo(two.ServerPath()).fileName().contains(u'/'));
+    EXPECT_EQ(QFileInfo(two.ServerPath()).absolutePath(), QFileInfo(runtime).absoluteFilePath());
 }

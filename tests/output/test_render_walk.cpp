@@ -129,3 +129,32 @@ TEST(RenderWalk, AMissingPhotoAbortsThePrintedPage)
     EXPECT_EQ(asked, "/nonexistent/photo.jpg");
     EXPECT_EQ(img.pixel(125, 25), kWhiteRgb); // nothing after the failure
 }
+
+TEST(RenderWalk, AShadowFallsOneMillimetreDownAndRightOnScreenAndPaper)
+{
+    TLayout page;
+    auto *panel = Add<TPaintBoxWW>(page.DesignBase, kPanel, QRect(10, 10, 40, 40));
+    panel->Color = 0xFF0000;
+    auto *plain = Add<TPaintBoxWW>(page.DesignBase, kPanel, QRect(100, 10, 40, 40));
+    plain->Color = 0xFF0000;
+    panel->Shadow = true;
+    for (const int dpi : {96, 300}) {
+        SCOPED_TRACE(dpi);
+        RenderOptions o;
+        o.dpi = dpi;
+        for (const bool design : {true, false}) {
+            o.Design = design;
+            const double f = RenderScale(o);
+            const QImage img = Render(page, o, nullptr, QSize(int(200 * f), int(80 * f)));
+            const int mm = qRound(dpi / 25.4);
+            const QRect t = TargetRect(*panel, f);
+            EXPECT_EQ(img.pixel(t.center()), kBlue);
+            // Below and right of the element's corner: the shadow's grey.
+            EXPECT_EQ(img.pixel(t.right() + mm, t.bottom() + mm), qRgb(128, 128, 128));
+            EXPECT_EQ(img.pixel(t.right() + mm + 1, t.bottom() + mm + 1), kWhiteRgb);
+            EXPECT_EQ(img.pixel(t.left() + mm - 1, t.bottom() + mm), kWhiteRgb); // not left of its offset
+            const QRect u = TargetRect(*plain, f);
+            EXPECT_EQ(img.pixel(u.right() + mm, u.bottom() + mm), kWhiteRgb); // no shadow asked for
+        }
+    }
+}

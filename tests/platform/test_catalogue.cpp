@@ -252,6 +252,37 @@ TEST_F(CatalogueTest, StoredFilesAreKeptUnlessMissingOrAfterACrashOrOnRequest)
     EXPECT_EQ(Message("E059"), "ファイルが読み取れませんでした！");
 }
 
+TEST_F(CatalogueTest, ARunThatEndsRemovesEveryWorkingCopySoTheNextKeepsEditedTexts)
+{
+    // The EXIF title files are made by the same run; their copies went
+    // unremoved once, and every start then rebuilt everything.
+    auto exif = [this] {
+        return std::vector<DataFile>{DataFile(QStringLiteral("EXT01"), [] { return QStringLiteral("[A]\r\nB=1\r\n"); }, folder()),
+                                     DataFile(QStringLiteral("EXK01"), [] { return QStringLiteral("[A]\r\nB=2\r\n"); }, folder())};
+    };
+    {
+        const CatalogueSession run(false, exif(), folder());
+        ASSERT_TRUE(run.Started());
+        EXPECT_TRUE(HasLeftoverWorkingCopy(folder()));
+    }
+    EXPECT_FALSE(HasLeftoverWorkingCopy(folder()));
+    const QByteArray edited = Scramble(ToCp932(QStringLiteral("[LibIK5]\r\nE059=読めません\r\n")));
+    WriteAll(file("ER.dat"), edited);
+    {
+        const CatalogueSession run(false, exif(), folder());
+        EXPECT_EQ(Message("E059"), "読めません");
+    }
+    {
+        const CatalogueSession run(false, exif(), folder());
+        EXPECT_EQ(Message("E059"), "読めません"); // still after a normal end
+        // A crash: the copies stay behind, and the next start rebuilds.
+        ASSERT_TRUE(QFile::copy(file("EXT01.tmp"), file("crash.tmp")));
+    }
+    const CatalogueSession afterCrash(false, exif(), folder());
+    EXPECT_EQ(Message("E059"), "ファイルが読み取れませんでした！");
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u',').toStdString();
+}
+
 TEST_F(CatalogueTest, AnyTmpNameInTheFolderCountsAsLeftover)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
