@@ -310,6 +310,18 @@ int LinkExifLabels(const std::vector<TControl *> &selection)
     return static_cast<int>(labels.size());
 }
 
+int SetLensNameOnLabels(const std::vector<TControl *> &selection, const QString &name)
+{
+    int changed = 0;
+    for (TControl *el : selection)
+        if (auto *l = dynamic_cast<TLabelNW *>(el); l && l->ExifItem == ExifCode::LZ_NM && !l->ExifTitle) {
+            l->Caption = u' ' + name;
+            l->ChangeFlg = true;
+            ++changed;
+        }
+    return changed;
+}
+
 int JoinExifLabels(const std::vector<TControl *> &selection, const DesignMetrics &m)
 {
     int moved = 0;

@@ -68,6 +68,10 @@ int RefreshExifLabels(const TImageWW &picture);
 // no EXIF label.
 int LinkExifLabels(const std::vector<TControl *> &selection);
 
+// The lens list's choice: the selected lens-name value labels show `name`.
+// Returns the number of labels changed.
+int SetLensNameOnLabels(const std::vector<TControl *> &selection, const QString &name);
+
 // Join: every selected title label's value label (ExifCtlNM) moves to the
 // title's right edge on the title's row.  Returns the number moved.
 int JoinExifLabels(const std::vector<TControl *> &selection, const DesignMetrics &m);
