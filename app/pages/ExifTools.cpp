@@ -1,5 +1,6 @@
 #include "app/pages/ExifTools.h"
 
+#include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
 #include "platform/CatalogueCaptions.h"
 #include "platform/Settings.h"
@@ -86,12 +87,9 @@ void TExifTools::ShowState(Cmd id, bool on)
 {
     // The button shows what new labels get now; its hint says what a click
     // changes to.
-    const Hint hint =
-        SplitHint(CaptionTable::Open().text(QStringLiteral("Main"), QLatin1String(ExifToggleHintKey(id, on))));
     QAction *a = commands_.Action(id);
-    a->setText(hint.shortText);
-    a->setToolTip(hint.shortText);
-    a->setStatusTip(hint.longText);
+    ApplyStateHint(a, CaptionTable::Open(), QStringLiteral("Main"), QLatin1String(ExifToggleHintKey(id, on)));
+    a->setText(a->toolTip());
     if (id == Cmd::ExifWidthAuto && titleWidth_) {
         // Measured widths leave the typed ones nothing to do.
         titleWidth_->setEnabled(!on);

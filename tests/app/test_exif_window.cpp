@@ -63,6 +63,9 @@ protected:
 private:
     moku::test::PrivateUser user_;
     moku::test::ScopedEnv printer_{"MOKURANTA_NO_PRINTER", std::nullopt};
+    // Picture paths are saved against the program folder: the window here
+    // and the renderer below must share it.
+    moku::test::ScopedEnv programDir_{"MOKURANTA_PROGRAM_DIR", QByteArray(MOKU_BINARY_DIR)};
 };
 
 TImageWW *PictureNamed(TFrmMokuranta &w, const QString &name)
@@ -129,28 +132,29 @@ TEST_F(ExifWindow, LabelsDraggedSavedReopenedFollowANewPhotoAndPrint)
         Drop(*w, photo, QPoint(40, 40));
         auto *grid = w->findChild<QTableWidget *>(QStringLiteral("SGrdExif"));
         ASSERT_TRUE(grid);
-        // The display now shows the Canon's items: tick the model, the ISO
-        // and the date, untick the rest.
-        QStringList wanted;
+        // The display now shows the Canon's items: tick the model and the
+        // first two rows (shutter speed, aperture), untick the rest.
+        int ticked = 0;
         for (int r = 0; r < grid->rowCount(); ++r) {
             QTableWidgetItem *t = grid->item(r, 0);
-            if (!t)
+            QTableWidgetItem *v = grid->item(r, 1);
+            if (!t || !v)
                 continue;
-            const bool tick = r == 6 || r == 7 || r == 11;
+            const bool tick = r < 2 || v->text().contains(QStringLiteral("EOS 40D"));
             t->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
-            if (tick)
-                wanted << t->text();
+            ticked += tick;
         }
-        ASSERT_EQ(wanted.size(), 3);
+        ASSERT_EQ(ticked, 3);
 
-        DropTool(*w, DragSource::BBtnExif, QPoint(400, 60));
+        DropTool(*w, DragSource::BBtnExif, QPoint(40, 600)); // below the photo
         ASSERT_EQ(ExifLabels(*w).size(), 6u); // title and value per row
         const auto labels = ExifLabels(*w);
         pictureName = labels.front()->ImageCtlName;
         ASSERT_TRUE(PictureNamed(*w, pictureName));
         bool model = false;
-        for (TLabelNW *l : labels)
+        for (TLabelNW *l : labels) {
             model |= !l->ExifTitle && l->Caption.contains(QStringLiteral("Canon EOS 40D"));
+        }
         EXPECT_TRUE(model);
         double l = 1e9, t = 1e9, r = 0, b = 0;
         for (TLabelNW *x : labels) {
@@ -214,10 +218,10 @@ TEST_F(ExifWindow, LinkGivesLabelsTheSelectedPhotoAndJoinButtsValueToTitle)
     first.setUrls({QUrl::fromLocalFile(kPhotos + "Canon_40D.jpg")});
     second.setUrls({QUrl::fromLocalFile(kPhotos + "Nikon_D70.jpg")});
     Drop(*w, first, QPoint(40, 40));
-    DropTool(*w, DragSource::BBtnExif, QPoint(400, 60));
+    DropTool(*w, DragSource::BBtnExif, QPoint(40, 400));
     auto labels = ExifLabels(*w);
     ASSERT_FALSE(labels.empty());
-    Drop(*w, second, QPoint(40, 400));
+    Drop(*w, second, QPoint(40, 700));
     TControl *nikon = w->Engine().Current();
     ASSERT_TRUE(nikon);
 
