@@ -4,14 +4,18 @@
 #include "app/Palette.h"
 #include "app/PageArea.h"
 #include "app/PrintCommands.h"
+#include "app/dialogs/FrmKantanDesign.h"
+#include "app/dialogs/FrmMokurantaConfig.h"
 #include "app/SidePanels.h"
 #include "app/StartArguments.h"
 #include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
 #include "core/Color.h"
+#include "elements/exiflabel/ExifLabels.h"
 #include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
+#include "app/pages/ContactPage.h"
 #include "app/pages/GridPage.h"
 #include "app/pages/PhotoPage.h"
 #include "app/pages/TextToolBar.h"
@@ -21,6 +25,7 @@
 #include "core/editing/HitTest.h"
 #include "browse/TFramSBoxImageList.h"
 #include "browse/TFrmFileGets2.h"
+#include "elements/contact/ContactSheet.h"
 #include "elements/grid/GridGeometry.h"
 #include "elements/grid/GridParts.h"
 #include "elements/photo/PhotoLayout.h"
@@ -109,6 +114,8 @@ void TFrmMokuranta::BindCommands()
     commands_->Bind(Cmd::Save, [this] { CmdSave(); });
     commands_->Bind(Cmd::SaveAs, [this] { CmdSaveAs(); });
     commands_->Bind(Cmd::Quit, [this] { close(); });
+    commands_->Bind(Cmd::KantanDesign, [this] { CmdKantanDesign(); });
+    commands_->Bind(Cmd::Config, [this] { CmdConfig(); });
     edit(Cmd::SelectAll, &EditingEngine::SelectAll);
     edit(Cmd::Deselect, &EditingEngine::DeselectAll);
     edit(Cmd::Cut, &EditingEngine::Cut);
@@ -178,6 +185,10 @@ void TFrmMokuranta::BuildPanels()
     photoPage_ = new TPhotoPage(*commands_, pages_);
     photoPage_->showError = [this](const QString &text) { ShowError(text); };
     pages_->addWidget(photoPage_);
+    contactPage_ = new TContactPage(*commands_, pages_);
+    contactPage_->showError = [this](const QString &text) { ShowError(text); };
+    contactPage_->newName = [this](bool photo) { return layout_->NewName(photo); };
+    pages_->addWidget(contactPage_);
 
     gridPage_ = new TGridPage(*commands_, screenDpi_, pages_);
     gridPage_->showError = [this](const QString &text) { ShowError(text); };
@@ -532,6 +543,22 @@ void TFrmMokuranta::ResetRulerMarkers() { area_->ResetRulerMarkers(); }
 
 bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 {
+    if (auto *sheet = dynamic_cast<TContactWW *>(&el)) {
+        // The film height decides everything; a pull along the strip scales it.
+        const DesignMetrics m = engine_->Metrics();
+        const QSize old = sheet->Bounds.size();
+        const double h = bounds.height() != old.height() || old.width() <= 0
+                             ? bounds.height()
+                             : old.height() * double(bounds.width()) / old.width();
+        sheet->HeightMiri = PxToMm(std::max(8.0, h), m.zoomDpi);
+        sheet->Bounds.moveTopLeft(bounds.topLeft());
+        const double height = sheet->HeightMiri;
+        StoreMillimetres(*sheet, m);
+        sheet->HeightMiri = height;
+        if (!LayoutContact(*sheet, m))
+            ShowError(ForDisplay(Message(QStringLiteral("E051"))));
+        return true;
+    }
     if (auto *grid = dynamic_cast<TMlImageWW *>(&el)) {
         // The cells take the size the new outer size leaves them, within
         // the page's room from the grid's corner.
@@ -574,14 +601,17 @@ bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 void TFrmMokuranta::ElementsPasted(const std::vector<TControl *> &elements)
 {
     const DesignMetrics m = engine_->Metrics();
-    for (TControl *el : elements)
-        if (auto *photo = dynamic_cast<TPhoto *>(el)) {
+    for (TControl *el : elements) {
+        if (auto *sheet = dynamic_cast<TContactWW *>(el)) {
+            LayoutContact(*sheet, m);
+        } else if (auto *photo = dynamic_cast<TPhoto *>(el)) {
             LayoutPhoto(*photo, m);
             if (TImageWW *pic = PhotoPicture(*photo))
                 FitPicture(*pic, m);
         } else if (auto *grid = dynamic_cast<TMlImageWW *>(el)) {
             LayoutGrid(*grid, m);
         }
+    }
     DesignChanged();
 }
 
@@ -602,6 +632,8 @@ void TFrmMokuranta::RefreshPropertyPanel()
     auto *cal = dynamic_cast<TImageNW *>(cur);
     if (TPhotoPage::PhotoOf(cur))
         pages_->setCurrentWidget(photoPage_);
+    else if (TContactPage::SheetFor(cur))
+        pages_->setCurrentWidget(contactPage_);
     else if (TGridPage::GridOf(cur))
         pages_->setCurrentWidget(gridPage_);
     else if (cal && cal->CBoxType == 0)
@@ -610,9 +642,9 @@ void TFrmMokuranta::RefreshPropertyPanel()
         pages_->setCurrentIndex(0);
 }
 
-std::array<PropertyPage *, 6> TFrmMokuranta::Pages() const
+std::array<PropertyPage *, 7> TFrmMokuranta::Pages() const
 {
-    return {textTools_, elementTools_, photoPage_, gridPage_, calendar_, exifPanel_};
+    return {textTools_, elementTools_, photoPage_, gridPage_, contactPage_, calendar_, exifPanel_};
 }
 
 void TFrmMokuranta::ElementsDeleting(const QStringList &)
@@ -710,6 +742,59 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     return true;
 }
 
+bool TFrmMokuranta::OpenSample(const QString &path)
+{
+    const QString layoutDir = Settings::Env::LayoutDir.Read();
+    if (!OpenLayout(path))
+        return false;
+    // The program folder is not where the user keeps layouts.
+    Settings::Env::LayoutDir.Write(layoutDir);
+    layout_->FileName.clear();
+    UpdateTitle();
+    MenuSet();
+    return true;
+}
+
+bool TFrmMokuranta::WizardAtStart() const
+{
+    // Without a printer the window offers nothing but closing.
+    return !noPrinter_ && !Settings::Env::KantanDesign.Read() && startArgs_.isEmpty();
+}
+
+void TFrmMokuranta::CmdKantanDesign()
+{
+    TFrmKantanDesign wizard([this] { return printing_->PrinterSetup(); },
+                            [this](const QString &path) { return OpenSample(path); }, this);
+    wizard.exec();
+    MenuSet();
+}
+
+void TFrmMokuranta::CmdConfig()
+{
+    const int dateFormat = Settings::Exif::DateFormat.Read();
+    const int timeFormat = Settings::Exif::TimeFormat.Read();
+    TFrmMokurantaConfig dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    surface_->SetPaperColor(Settings::Env::PaperWakuColor.Read());
+    // The EXIF display and every EXIF label on the page show dates and
+    // times in the chosen formats.
+    if (dateFormat != Settings::Exif::DateFormat.Read() || timeFormat != Settings::Exif::TimeFormat.Read()) {
+        const std::function<void(TControlWW &)> refresh = [&](TControlWW &parent) {
+            for (const auto &child : parent.Children()) {
+                if (auto *pic = dynamic_cast<TImageWW *>(child.get()))
+                    RefreshExifLabels(layout_->DesignBase, *pic);
+                if (auto *ww = dynamic_cast<TControlWW *>(child.get()))
+                    refresh(*ww);
+            }
+        };
+        refresh(layout_->DesignBase);
+        RefreshPropertyPanel();
+        surface_->update();
+    }
+    MenuSet();
+}
+
 void TFrmMokuranta::AfterLayoutRead()
 {
     // Pictures show their stored previews; one without a preview reads its
@@ -754,7 +839,10 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
     DropContext ctx{layout_->DesignBase, designPx, engine_->Metrics(), designScale_,
                     [this](bool photo) { return layout_->NewName(photo); }};
     std::vector<PaletteFactory::Failure> failures;
-    TControl *last = factory_.PlacePhotos(files, ctx, &failures);
+    // On a contact sheet the photos fill its frames from the one dropped on.
+    TControl *last = factory_.FillContactAt(ElementAt(layout_->DesignBase, designPx), files, ctx, &failures, nullptr);
+    if (!last)
+        last = factory_.PlacePhotos(files, ctx, &failures);
     ReportPlaceFailures(failures);
     if (last) {
         engine_->SelectOnly(last);

@@ -30,6 +30,7 @@ class PropertyPage;
 class TCalendarPanel;
 class TElementToolBar;
 class TExifPanel;
+class TContactPage;
 class TPhotoPage;
 class TGridPage;
 class TTextToolBar;
@@ -50,6 +51,16 @@ public:
     bool OpenLayout(const QString &path);
     bool SaveLayout(const QString &path, bool saveAs);
     void NewLayout();
+    // A sample layout read as a new page: it keeps no file name, so saving
+    // asks for one and never writes over the sample.
+    bool OpenSample(const QString &path);
+    // The easy design wizard: opens after start-up unless the user ticked
+    // "次回から表示しない" or the program was started with files (asked once
+    // the window is shown).
+    bool WizardAtStart() const;
+    void CmdKantanDesign();
+    // The configuration dialog; after OK the window takes the new values.
+    void CmdConfig();
     // Photos placed as if dropped on the page at a design-base point.
     void ReportPlaceFailures(const std::vector<PlaceFileFailure> &failures);
     void PlacePhotos(const QStringList &files, QPoint designPx);
@@ -111,7 +122,7 @@ private:
     void CmdHelp();
     void CmdAbout();
 
-    std::array<PropertyPage *, 6> Pages() const;
+    std::array<PropertyPage *, 7> Pages() const;
     void Popup(std::initializer_list<std::span<const Cmd>> parts, QPoint designPx);
 
     std::unique_ptr<TLayout> layout_;
@@ -139,6 +150,7 @@ private:
     TElementToolBar *elementTools_ = nullptr;
     TPhotoPage *photoPage_ = nullptr;
     TGridPage *gridPage_ = nullptr;
+    TContactPage *contactPage_ = nullptr;
     TCalendarPanel *calendar_ = nullptr;
     TExifPanel *exifPanel_ = nullptr;
 };

@@ -44,6 +44,7 @@ void AddPalette(QToolBar *bar)
         {"BBtnImage", DragSource::BBtnImage},       {"BBtnCalendar", DragSource::BBtnCalendar},
         {"BBtnPanel", DragSource::BBtnPanel},       {"BBtnLabel", DragSource::BBtnLabel},
         {"BBtnLineTate", DragSource::BBtnLineTate}, {"BBtnLineYoko", DragSource::BBtnLineYoko},
+        {"BBtnContact", DragSource::BBtnContact},
         {"BBtnExif", DragSource::BBtnExif},
     };
     for (auto [name, source] : palette) {

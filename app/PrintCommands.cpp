@@ -24,10 +24,10 @@ TPrintCommands::TPrintCommands(CommandSet &commands, Printer &printer, TLayout &
     commands.Bind(Cmd::Print, [this] { Print(); });
 }
 
-void TPrintCommands::PrinterSetup()
+bool TPrintCommands::PrinterSetup()
 {
     if (!ShowPrinterSetupDialog(printer_, window_.widget))
-        return;
+        return false;
     if (auto paper = printer_.ReadPaper())
         layout_.Paper = *paper;
     window_.setPaper(true);
@@ -37,6 +37,7 @@ void TPrintCommands::PrinterSetup()
         movable = movable || c->CanMoveFlg;
     if (movable)
         window_.designChanged();
+    return true;
 }
 
 void TPrintCommands::Preview()

@@ -32,9 +32,10 @@ public:
     TPrintCommands(CommandSet &commands, Printer &printer, TLayout &layout, Window window);
 
     void PrintExif(const std::vector<ExifRow> &rows);
+    // The printer set-up dialog; true when the user confirmed it.
+    bool PrinterSetup();
 
 private:
-    void PrinterSetup();
     void Preview();
     void Print();
     void Failed(const QString &code, const QString &detail);

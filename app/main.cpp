@@ -7,6 +7,7 @@
 #include "platform/DataFile.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -106,6 +107,8 @@ int main(int argc, char *argv[])
         window.PlacePhotos(photos, QPoint(310, 150));
     });
     window.show();
+    if (window.WizardAtStart())
+        QTimer::singleShot(0, &window, [&window] { window.CmdKantanDesign(); });
     const int rc = app.exec();
     moku::CaptionHintDelete();
     return rc;

@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "cli/ContactSheetCommand.h"
+
 #include "app/calendar/KinenbiSettings.h"
 #include "core/LayoutDump.h"
 #include "core/LayoutFile.h"
@@ -55,6 +57,9 @@ int Usage(int code)
          "                                                      older layouts rewritten in today's container\n"
          "       mokuranta --exif PHOTO...                      the shooting information of photos\n"
          "       mokuranta --holidays YEAR                      the dates a calendar colours as holidays\n"
+         "       mokuranta --contact-sheet FOLDER_OR_PHOTOS... --output OUT.(pdf|png|jpg) [--paper A4|A3|Letter|はがき]\n"
+         "                 [--landscape] [--frames N] [--film-name TEXT] [--dpi N]\n"
+         "                                                      index prints of photos on film strips\n"
          "       mokuranta --help\n";
     s.flush();
     return code;
@@ -224,6 +229,12 @@ int RunHeadless(const QStringList &args)
         return HolidaysCommand(args);
     if (cmd == QLatin1String("--exif"))
         return ExifCommand(args);
+    if (cmd == QLatin1String("--contact-sheet")) {
+        const int rc = ContactSheetCommand(args, Out(), Err());
+        Out().flush();
+        Err().flush();
+        return rc;
+    }
     if (cmd == QLatin1String("--render") || cmd == QLatin1String("--print")) {
         LayoutContext ctx = HeadlessContext();
         const RenderOptions page = WindowPage();

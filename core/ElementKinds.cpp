@@ -504,7 +504,9 @@ constexpr Key<TMlKomaBaseWW> kPartKeys[] = {
     {"VCount", &TMlKomaBaseWW::VCount, ReadWrite, IsCellPart},
     {"LTControl", &TMlKomaBaseWW::LTControl, ReadWrite, IsCellPart},
     {"Aspect", &TMlKomaBaseWW::Aspect, ReadWrite, IsContactFrame},
-    {"Aspect2", &TMlKomaBaseWW::Aspect2, WriteOnly, IsContactFrame},
+    // The proportion in force; read back so an Auto frame reopens exactly as
+    // wide as it was saved (its photo is not decoded when a file is read).
+    {"Aspect2", &TMlKomaBaseWW::Aspect2, ReadWrite, IsContactFrame},
     {nullptr, &TMlKomaBaseWW::Color, CopyOnly},
 };
 

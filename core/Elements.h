@@ -212,7 +212,7 @@ public:
     int Gyou = 0, Retu = 0, RenNo = 0, RenNo2 = 0, HCount = 0, VCount = 0;
     bool LTControl = false;
     int Aspect = 99;     // contact frame
-    double Aspect2 = 0;  // contact frame, written only
+    double Aspect2 = 0;  // contact frame: the proportion in force
     TImageWW *Picture = nullptr; // first picture placed in this part
 
 protected:
@@ -264,6 +264,9 @@ public:
     bool KomaKankaku = true;
     int StartKomaNo = 1;
     int StartParfolationNo = 4;
+    // Kept by the drawing: the last number printed and the perforations after it.
+    int EndKomaNo = 0;
+    int EndParfolationCnt = 0;
 };
 
 class TPhoto : public TPaintBoxWW {

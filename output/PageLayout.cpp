@@ -1,5 +1,6 @@
 #include "output/PageLayout.h"
 
+#include "elements/contact/ContactSheet.h"
 #include "elements/grid/GridParts.h"
 #include "elements/photo/PhotoLayout.h"
 #include "elements/picture/Picture.h"
@@ -14,6 +15,8 @@ void LayOutPage(TDesignBase &base, const DesignMetrics &m)
             LayoutPhoto(*photo, m);
         else if (auto *grid = dynamic_cast<TMlImageWW *>(&el))
             LayoutGrid(*grid, m, false); // pictures are fitted below
+        else if (auto *sheet = dynamic_cast<TContactWW *>(&el))
+            LayoutContact(*sheet, m);
     });
     VisitElements(base, [&](TControl &el) {
         if (auto *pic = dynamic_cast<TImageWW *>(&el); pic && pic->hImage)

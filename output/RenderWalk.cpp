@@ -2,6 +2,7 @@
 
 #include "core/Color.h"
 #include "elements/calendar/CalendarDraw.h"
+#include "elements/contact/ContactDraw.h"
 #include "elements/label/LabelDraw.h"
 #include "elements/line/Lines.h"
 #include "elements/picture/Picture.h"
@@ -103,6 +104,23 @@ void FrameRect(QPainter &p, const QRect &r, const QColor &c)
     p.restore();
 }
 
+// The contact sheet and its frames draw themselves at the target's
+// resolution; false for any other element.
+bool DrawContactPart(QPainter &p, TControl &el, const QRect &target, int dpi, double scale, bool design)
+{
+    if (auto *sheet = dynamic_cast<TContactWW *>(&el)) {
+        const ContactPrintEnd end = DrawContactSheet(p, *sheet, target, dpi, scale);
+        sheet->EndKomaNo = end.EndKomaNo;
+        sheet->EndParfolationCnt = end.EndParfolationCnt;
+        return true;
+    }
+    if (el.CtlNo == kContactKoma) {
+        DrawContactFrame(p, static_cast<TMlKomaBaseWW &>(el), target, dpi, design);
+        return true;
+    }
+    return false;
+}
+
 // The design surface shows frames and outlines that never reach paper.
 void DrawDesignElement(QPainter &p, TControl &el, const QRect &target, const RenderOptions &o)
 {
@@ -140,6 +158,8 @@ void DrawDesignElement(QPainter &p, TControl &el, const QRect &target, const Ren
         }
         return;
     }
+    if (DrawContactPart(p, el, target, zoomDpi, 1.0, true))
+        return;
     if (auto *photo = dynamic_cast<TPhoto *>(&el)) {
         p.fillRect(target, ToQColor(photo->FuchiColor));
         FrameRect(p, target, Qt::black);
@@ -173,23 +193,10 @@ void DrawElement(QPainter &p, TControl &el, const QRect &target, const RenderOpt
         DrawLineOutput(p, *line, target, o.dpi);
         return;
     }
-    if (auto *box = dynamic_cast<TPaintBoxWW *>(&el)) {
+    if (DrawContactPart(p, el, target, o.dpi, RenderScale(o), false))
+        return;
+    if (auto *box = dynamic_cast<TPaintBoxWW *>(&el))
         DrawPanelOutput(p, box->Color, target, o.dpi);
-        // A contact frame is outlined in the sheet's frame colour when the
-        // sheet prints its frames.
-        if (el.CtlNo == kContactKoma)
-            if (auto *sheet = dynamic_cast<TContactWW *>(el.MlImageOya); sheet && sheet->KomaWakuPrint) {
-                QPen pen = p.pen();
-                pen.setColor(ToQColor(sheet->WakuColor));
-                pen.setJoinStyle(Qt::MiterJoin);
-                p.save();
-                p.setPen(pen);
-                p.setBrush(Qt::NoBrush);
-                const double h = pen.widthF() / 2;
-                p.drawRect(QRectF(target).adjusted(h, h, -h, -h));
-                p.restore();
-            }
-    }
 }
 
 } // namespace

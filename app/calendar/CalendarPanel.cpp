@@ -3,6 +3,7 @@
 
 #include "app/calendar/KinenbiSettings.h"
 #include "app/captions/CaptionApplier.h"
+#include "app/dialogs/DialogCommon.h"
 #include "app/pages/NumberBox.h"
 #include "core/Color.h"
 #include "platform/CatalogueCaptions.h"
@@ -121,18 +122,6 @@ void CheckItem(QButtonGroup *group, int index)
     const int n = int(group->buttons().size());
     if (QAbstractButton *b = group->button(std::clamp(index, 0, n - 1)))
         b->setChecked(true);
-}
-
-// Selects a face, adding it when this machine does not list it so the
-// element's own name is shown and kept.
-void SelectFont(QComboBox *box, const QString &name)
-{
-    int i = box->findText(name);
-    if (i < 0 && !name.isEmpty()) {
-        box->insertItem(0, name);
-        i = 0;
-    }
-    box->setCurrentIndex(i);
 }
 
 void PaintSwatch(QToolButton *b, TColor c)
@@ -375,7 +364,7 @@ void TCalendarPanel::Show(const TImageNW &cal)
     months_->setCurrentIndex(std::clamp(cal.Months, 1, 2) - 1);
     QComboBox *fontBoxes[] = {yearFont_, monthFont_, dayFont_};
     for (int i = 0; i < 3; ++i)
-        SelectFont(fontBoxes[i], cal.*kFonts[i].field);
+        SelectFontName(fontBoxes[i], cal.*kFonts[i].field);
     for (int i = 0; i < colorButtons_.size(); ++i)
         PaintSwatch(colorButtons_[i], cal.*kColors[i].field);
     updating_ = was;

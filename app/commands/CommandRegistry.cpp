@@ -17,12 +17,14 @@ constexpr CommandRow kRows[] = {
     {Cmd::FileMenu, "MMenu_File", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::New, "MMenu_File_ControlsAddNew", "SBtnNew", "MMenu_File", false, QKeySequence::New, nullptr, false, false},
     {Cmd::Open, "MMenu_File_ControlsRead", "SBtnFileRead", "MMenu_File", false, QKeySequence::Open, nullptr, false, false},
+    {Cmd::KantanDesign, "MMenu_File_KantanDesign", nullptr, "MMenu_File", false, kNone, nullptr, false, false},
     {Cmd::Save, "MMenu_File_ControlsUpdate", "SBtnUpDate", "MMenu_File", true, QKeySequence::Save, nullptr, false, false},
     {Cmd::SaveAs, "MMenu_File_ControlsNameUpDate", nullptr, "MMenu_File", false, kNone, nullptr, false, false},
     {Cmd::PrinterSetup, "MMenu_File_Printer", nullptr, "MMenu_File", true, kNone, nullptr, false, false},
     {Cmd::Preview, "MMenu_File_Preview", "SBtnPreView", "MMenu_File", false, kNone, nullptr, false, false},
     {Cmd::Print, "MMenu_File_Print", "SBtnPrint", "MMenu_File", false, QKeySequence::Print, nullptr, false, false},
     {Cmd::PrintExif, "MMenu_File_PrintExif", "SBtnPrintExif", "MMenu_File", false, kNone, &S::exif, false, false},
+    {Cmd::Config, "MMenu_File_Config", nullptr, "MMenu_File", true, kNone, nullptr, false, false},
     {Cmd::Quit, "MMenu_File_End", "BBtnQuit", "MMenu_File", true, kNone, nullptr, false, false},
 
     {Cmd::EditMenu, "MMenu_Edit", nullptr, "MMenu", false, kNone, nullptr, false, true},
@@ -54,7 +56,7 @@ constexpr CommandRow kRows[] = {
     {Cmd::Delete, "MMenu_Edit_Delete", "SBtnDel", "MMenu_Edit", true, kNone, &S::del, false, false},
 
     {Cmd::ToolsMenu, "MMenu_Syoshiki", nullptr, "MMenu", false, kNone, nullptr, false, true},
-    {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::picture, false, false},
+    {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::clearPicture, false, false},
     {Cmd::Swap, "MMenu_Syoshiki_ImageSwap", "SBtnImageSwap", "MMenu_Syoshiki", false, kNone, &S::swap, false, false},
     {Cmd::RotateMenu, "MMenu_Syoshiki_Image_Rotate", nullptr, "MMenu_Syoshiki", false, kNone, nullptr, false, true},
     {Cmd::Rotate90, "MMenu_Syoshiki_Image_Rotate_Rotate90", "SBtnRotate90", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
@@ -73,6 +75,16 @@ constexpr CommandRow kRows[] = {
     {Cmd::UnmergeCells, "MMenu_Syoshiki_KomaKaijyo", nullptr, "MMenu_Syoshiki", false, kNone, &S::grid, false, false},
     {Cmd::PanelColor, "MMenu_Syoshiki_PanelColor", "SBtnPanelColor", "MMenu_Syoshiki", true, kNone, nullptr, false, false},
     {Cmd::LineSettings, "MMenu_Syoshiki_LineColor", nullptr, "MMenu_Syoshiki", false, kNone, &S::line, false, false},
+    {Cmd::AspectMenu, "MMenu_Syoshiki_SizeChange", nullptr, "MMenu_Syoshiki", true, kNone, &S::aspect, false, true},
+    {Cmd::AspectAuto, "MMenu_Syoshiki_SizeChange_Auto", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect32, "MMenu_Syoshiki_SizeChange_32", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect43, "MMenu_Syoshiki_SizeChange_43", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect11, "MMenu_Syoshiki_SizeChange_11", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect54, "MMenu_Syoshiki_SizeChange_54", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect76, "MMenu_Syoshiki_SizeChange_76", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect169, "MMenu_Syoshiki_SizeChange_169", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::Aspect6524, "MMenu_Syoshiki_SizeChange_6524", nullptr, "MMenu_Syoshiki_SizeChange", false, kNone, nullptr, true, false},
+    {Cmd::KomaReNo, "MMenu_Syoshiki_KomaReNo", nullptr, "MMenu_Syoshiki", false, kNone, &S::komaReNo, false, false},
 
     {Cmd::HelpMenu, "MMenu_Help", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::Help, "MMenu_Help_Help", nullptr, "MMenu_Help", false, kNone, nullptr, false, false},
@@ -142,7 +154,15 @@ CommandState CommandStateOf(const EditingEngine &engine)
     static_cast<MenuState &>(s) = engine.ComputeMenuState();
     TControl *cur = engine.Current();
     s.label = dynamic_cast<TLabelNW *>(cur) != nullptr;
-    s.picture = ShowsPicture(cur);
+    const int kind = cur ? cur->CtlNo : 0;
+    s.clearPicture = ShowsPicture(cur) || kind == kContact;
+    // A picture in a grid cell or contact frame turns only while it holds one.
+    const auto *held = dynamic_cast<const TImageWW *>(cur);
+    const bool emptyPart = (kind == kInMlOffset + kPicture || kind == kInContactOffset + kPicture) && held &&
+                           !held->hImage && held->FileName.isEmpty();
+    s.picture = ShowsPicture(cur) && !emptyPart;
+    s.aspect = kind == kContact || kind == kContactKoma;
+    s.komaReNo = kind == kContact;
     s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
     const TImageWW *pic = PictureOf(cur);
     s.exif = pic && !PictureExifRows(*pic).empty();

@@ -27,6 +27,9 @@ struct CommandState : MenuState {
     bool swap = false;    // the selection comes down to two swappable photos
     bool grid = false;    // a multi-image grid or one of its parts
     bool exifLabel = false; // an EXIF label is selected
+    bool clearPicture = false; // a picture, a photo or a contact sheet to empty
+    bool aspect = false;  // a contact sheet or frame: the aspect of the selected frames
+    bool komaReNo = false; // a contact sheet: renumber its frames
 };
 
 CommandState CommandStateOf(const EditingEngine &engine);
@@ -34,7 +37,7 @@ CommandState CommandStateOf(const EditingEngine &engine);
 bool ShowsPicture(const TControl *el);
 
 enum class Cmd {
-    FileMenu, New, Open, Save, SaveAs, PrinterSetup, Preview, Print, PrintExif, Quit,
+    FileMenu, New, Open, KantanDesign, Save, SaveAs, PrinterSetup, Preview, Print, PrintExif, Config, Quit,
     EditMenu, SelectAll, Cut, Copy, Paste, Front, Back,
     AlignRLMenu, AlignLeft, AlignCenterH, AlignRight, ArrangeH, PaperCenterH, PaperCenterH2, EvenH,
     AlignJGMenu, AlignUp, AlignCenterV, AlignDown, ArrangeV, PaperCenterV, PaperCenterV2, EvenV,
@@ -42,6 +45,7 @@ enum class Cmd {
     ToolsMenu, ClearPicture, Swap, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY, ExifLink,
     EditText, WritingMenu, WriteYoko, WriteTate, MergeCells, MergeCellsGutters, UnmergeCells, PanelColor,
     LineSettings,
+    AspectMenu, AspectAuto, Aspect32, Aspect43, Aspect11, Aspect54, Aspect76, Aspect169, Aspect6524, KomaReNo,
     HelpMenu, Help, About,
     // tool buttons only
     Deselect, Bold, Italic, UnderLine, FontColor, ULineColor, BackColor, Transparent,

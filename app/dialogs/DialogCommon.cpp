@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -55,6 +56,16 @@ QDialogButtonBox *TMokuDialog::MakeOkCancel()
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     return box;
+}
+
+void SelectFontName(QComboBox *box, const QString &name)
+{
+    int i = box->findText(name);
+    if (i < 0 && !name.isEmpty()) {
+        box->insertItem(0, name);
+        i = 0;
+    }
+    box->setCurrentIndex(i);
 }
 
 void TMokuDialog::ApplyTexts(const QString &section)

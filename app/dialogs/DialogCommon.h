@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+class QComboBox;
 class QDialogButtonBox;
 
 namespace moku {
@@ -25,6 +26,11 @@ void OpenHelpFile();
 // of the settings store (stored back when the user takes a colour).
 // nullopt when cancelled.
 std::optional<TColor> PickColor(TColor initial, QWidget *parent);
+
+// Selects a face in a font list.  A face this machine does not list (the
+// Windows default name, a layout's own face) is put first, so it is shown
+// and kept rather than silently replaced.
+void SelectFontName(QComboBox *box, const QString &name);
 
 // A modal dialog whose F1 opens the help file and whose texts come from
 // its catalogue section (plus "ALL" for the OK and Cancel buttons).

@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmSetLine.h"
 #include "app/pages/ExifTools.h"
+#include "elements/contact/ContactSheet.h"
 #include "elements/exiflabel/ExifLabels.h"
 #include "elements/line/Lines.h"
 #include "elements/photo/PhotoLayout.h"
@@ -130,11 +131,16 @@ void TElementToolBar::ClearPhotos()
 {
     int done = 0;
     for (TControl *el : shown_.selection) {
-        TImageWW *pic = PictureOf(el);
-        if (pic && (pic->hImage || !pic->FileName.isEmpty())) {
-            ClearPicture(*pic, shown_.metrics);
-            ++done;
-        }
+        // A contact sheet empties all its frames.
+        std::vector<TImageWW *> pics = ContactPicturesOf(*el);
+        if (pics.empty())
+            pics = {PictureOf(el)};
+        for (TImageWW *pic : pics)
+            if (pic && (pic->hImage || !pic->FileName.isEmpty())) {
+                ClearPicture(*pic, shown_.metrics);
+                FrameFollowsPicture(*pic, shown_.metrics); // an Auto frame goes back to 3:2
+                ++done;
+            }
     }
     Done(done);
 }
@@ -146,9 +152,12 @@ void TElementToolBar::SwapPhotos()
         Done(0);
         return;
     }
-    // Shooting-information labels follow the photo now in their picture.
-    for (TImageWW *pic : *pair)
+    // Auto contact frames take their new photo's shape; shooting-information
+    // labels follow the photo now in their picture.
+    for (TImageWW *pic : *pair) {
+        FrameFollowsPicture(*pic, shown_.metrics);
         RefreshExifLabels(*pic);
+    }
     Done(1);
 }
 

@@ -1,5 +1,6 @@
 #include "elements/palette/PaletteFactory.h"
 
+#include "elements/contact/ContactSheet.h"
 #include "elements/grid/GridFill.h"
 #include "elements/grid/GridGeometry.h"
 #include "elements/grid/GridParts.h"
@@ -197,8 +198,10 @@ std::unique_ptr<TControl> PaletteFactory::Create(DragSource button, const DropCo
         grid->Bounds = QRect(ctx.point, ComputeGridOuter(*grid, ctx.metrics.zoomDpi));
         return grid;
     }
+    case DragSource::BBtnContact:
+        return NewContact(ctx.point, ctx.metrics, ctx.newName);
     default:
-        return nullptr; // contact sheets are not built yet
+        return nullptr;
     }
 }
 
@@ -217,6 +220,16 @@ void PaletteFactory::Dropped(TControl &element, const DropContext &ctx)
         LayoutPhoto(*photo, ctx.metrics);
         if (TImageWW *pic = PhotoPicture(*photo))
             FitPicture(*pic, ctx.metrics);
+        return;
+    }
+    if (auto *sheet = dynamic_cast<TContactWW *>(&element)) {
+        VisitElements(*sheet, [&](TControl &c) {
+            if (&c != sheet)
+                c.MlImageOya = sheet;
+            if (c.Name.isEmpty() && ctx.newName)
+                c.Name = ctx.newName(false);
+        });
+        LayoutContact(*sheet, ctx.metrics);
         return;
     }
     if (auto *pic = dynamic_cast<TImageWW *>(&element))
@@ -265,6 +278,37 @@ TControl *PaletteFactory::PlacePhotos(const QStringList &files, const DropContex
     return last;
 }
 
+TControl *PaletteFactory::FillContactAt(TControl *hit, const QStringList &files, const DropContext &ctx,
+                                        std::vector<Failure> *failures, int *position)
+{
+    TContactWW *sheet = hit ? dynamic_cast<TContactWW *>(hit) : nullptr;
+    if (!sheet && hit)
+        sheet = SheetOf(*hit);
+    if (!sheet)
+        return nullptr;
+    // The frame dropped on (or holding what was dropped on); the sheet's own
+    // edge starts with its first frame.
+    TMlKomaBaseWW *start = nullptr;
+    for (TControl *c = hit; c && c != sheet; c = c->Parent())
+        if (c->CtlNo == kContactKoma)
+            start = static_cast<TMlKomaBaseWW *>(c);
+    const std::vector<TMlKomaBaseWW *> frames = ContactFrames(*sheet);
+    if (!start && !frames.empty())
+        start = frames.front();
+    if (!start)
+        return nullptr;
+    PlaceOptions opt;
+    opt.autoRotate = Settings::Contact::Rotate.Read();
+    opt.workingSize = Settings::Env::ThumbFileSize.Read();
+    PlaceFileFailure stop;
+    const int pos = FillContact(*sheet, *start, files, 0, opt, ctx.metrics, ctx.newName, &stop);
+    if (failures && stop.result != kPlaced)
+        failures->push_back(stop);
+    if (position)
+        *position = pos;
+    return sheet;
+}
+
 TControl *PaletteFactory::DropExif(DragSource source, TControl *, const DropContext &ctx)
 {
     if (!exifSource)
@@ -283,6 +327,8 @@ TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
     const QStringList files = files_;
     files_.clear();
     failures_.clear();
+    if (TControl *sheet = FillContactAt(hit, files, ctx, &failures_, nullptr))
+        return sheet;
     int komaNo = 0;
     if (TMlImageWW *grid = GridUnder(hit, &komaNo)) {
         PlaceOptions opt;

@@ -36,6 +36,12 @@ public:
     // failures in `failures` (path and why) for the caller's messages.
     using Failure = PlaceFileFailure;
     TControl *PlacePhotos(const QStringList &files, const DropContext &ctx, std::vector<Failure> *failures);
+    // Photo files dropped on a contact sheet fill it frame by frame from the
+    // frame under the drop (portrait photos turned when the "Rotate" setting
+    // asks).  Returns the sheet, or nullptr when hit is in no sheet;
+    // `position` gets the first file not placed.
+    TControl *FillContactAt(TControl *hit, const QStringList &files, const DropContext &ctx,
+                            std::vector<Failure> *failures, int *position);
     // The files of the last thumbnail drop that could not be placed.
     std::vector<Failure> TakeFailures() { return std::move(failures_); }
 

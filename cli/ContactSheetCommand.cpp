@@ -1,0 +1,369 @@
+#include "cli/ContactSheetCommand.h"
+
+#include "elements/contact/ContactIndex.h"
+#include "output/RenderWalk.h"
+#include "platform/Paths.h"
+#include "platform/SafeFile.h"
+#include "platform/Settings.h"
+#include "platform/Units.h"
+#include "print/PdfCheck.h"
+
+#include <QBuffer>
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <memory>
+
+namespace moku {
+namespace {
+
+constexpr int kDesignDpi = 96;
+constexpr int kDefaultDpi = 300;
+constexpr int kMinDpi = 10;
+constexpr int kMaxDpi = 2400;
+constexpr qint64 kMaxPagePixels = 160'000'000;
+
+struct PaperChoice {
+    const char *name;
+    double widthMiri, heightMiri; // portrait
+};
+constexpr PaperChoice kPapers[] = {
+    {"A4", 210, 297}, {"A3", 297, 420}, {"Letter", 215.9, 279.4}, {"はがき", 100, 148},
+};
+
+struct Request {
+    QStringList inputs;
+    QString output;
+    const PaperChoice *paper = &kPapers[0];
+    bool landscape = false;
+    int frames = 6;
+    QString filmName;
+    bool filmNameGiven = false;
+    int dpi = kDefaultDpi;
+};
+
+int Usage(QTextStream &err)
+{
+    err << "usage: mokuranta --contact-sheet FOLDER_OR_PHOTOS... --output OUT.(pdf|png|jpg)\n"
+           "         [--paper A4|A3|Letter|はがき] [--landscape] [--frames N] [--film-name TEXT] [--dpi N]\n";
+    return 2;
+}
+
+bool IntOption(const QString &text, int lo, int hi, int *v)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < lo || n > hi)
+        return false;
+    *v = n;
+    return true;
+}
+
+// false with the message told.
+bool Parse(const QStringList &args, Request &r, QTextStream &err)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&](QString *v) {
+            if (i + 1 >= args.size())
+                return false;
+            *v = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--landscape")) {
+            r.landscape = true;
+        } else if (a == QLatin1String("--output")) {
+            if (!value(&r.output))
+                return false;
+        } else if (a == QLatin1String("--paper")) {
+            if (!value(&v))
+                return false;
+            auto it = std::find_if(std::begin(kPapers), std::end(kPapers), [&](const PaperChoice &p) {
+                return v.compare(QString::fromUtf8(p.name), Qt::CaseInsensitive) == 0;
+            });
+            if (it == std::end(kPapers)) {
+                err << "--paper takes A4, A3, Letter or はがき\n";
+                return false;
+            }
+            r.paper = &*it;
+        } else if (a == QLatin1String("--frames")) {
+            if (!value(&v) || !IntOption(v, kContactMinFrames, kContactMaxFrames, &r.frames)) {
+                err << "--frames needs a number from " << kContactMinFrames << " to " << kContactMaxFrames << '\n';
+                return false;
+            }
+        } else if (a == QLatin1String("--film-name")) {
+            if (!value(&r.filmName))
+                return false;
+            if (r.filmName.size() > kContactFilmNameMax) {
+                err << "--film-name takes at most " << kContactFilmNameMax << " characters\n";
+                return false;
+            }
+            r.filmNameGiven = true;
+        } else if (a == QLatin1String("--dpi")) {
+            if (!value(&v) || !IntOption(v, kMinDpi, kMaxDpi, &r.dpi)) {
+                err << "--dpi needs a resolution from " << kMinDpi << " to " << kMaxDpi << '\n';
+                return false;
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            err << "unknown option " << a << '\n';
+            return false;
+        } else {
+            r.inputs << a;
+        }
+    }
+    return !r.inputs.isEmpty() && !r.output.isEmpty();
+}
+
+// The photos of the inputs (folders give their photo files), in file-name
+// order; an input that is neither is told and fails the command.
+bool CollectPhotos(const QStringList &inputs, QStringList *photos, QTextStream &err)
+{
+    for (const QString &in : inputs) {
+        const QFileInfo fi(in);
+        if (fi.isDir()) {
+            const QFileInfoList entries = QDir(in).entryInfoList(QDir::Files | QDir::Readable);
+            for (const QFileInfo &e : entries)
+                if (IsPhotoFile(e.fileName()))
+                    *photos << e.absoluteFilePath();
+        } else if (fi.isFile()) {
+            *photos << fi.absoluteFilePath();
+        } else {
+            err << in << ": no such file or folder\n";
+            return false;
+        }
+    }
+    QCollator order;
+    order.setNumericMode(true);
+    std::stable_sort(photos->begin(), photos->end(), [&](const QString &a, const QString &b) {
+        return order.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    });
+    return true;
+}
+
+// One page: a design base as large as the paper, at the design resolution.
+std::unique_ptr<TLayout> NewPage(const IndexPlan &plan)
+{
+    auto page = std::make_unique<TLayout>();
+    page->DesignBase.Bounds = QRect(0, 0, MmToPx(plan.paperWidthMiri, kDesignDpi),
+                                    MmToPx(plan.paperHeightMiri, kDesignDpi));
+    return page;
+}
+
+RenderOptions PageOptions(int dpi)
+{
+    RenderOptions o;
+    o.dpi = dpi;
+    o.screenDpi = kDesignDpi;
+    o.designScale = 100;
+    // The photos were read for this resolution when they were placed.
+    o.Printing = false;
+    return o;
+}
+
+// Writes pages one by one through `sink`; false when a page could not be
+// made.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual bool Page(TLayout &page, int number) = 0;
+    virtual bool Finish() = 0;
+};
+
+class PdfSink : public PageSink {
+public:
+    PdfSink(const QString &target, const IndexPlan &plan, int dpi) : out_(target), dpi_(dpi)
+    {
+        if (!out_.ok())
+            return;
+        writer_ = std::make_unique<QPdfWriter>(out_.tempPath());
+        writer_->setResolution(dpi);
+        writer_->setPageSize(QPageSize(QSizeF(plan.paperWidthMiri, plan.paperHeightMiri), QPageSize::Millimeter));
+        writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer_->setCreator(QStringLiteral("Mokuranta"));
+        writer_->setTitle(QStringLiteral("Contact sheet"));
+    }
+    bool ok() const { return writer_ != nullptr; }
+    bool Page(TLayout &page, int number) override
+    {
+        if (number > 1 && !writer_->newPage())
+            return false;
+        if (!painter_.isActive() && !painter_.begin(writer_.get()))
+            return false;
+        RenderState state;
+        PrintForm(painter_, page, PageOptions(dpi_), state);
+        return !state.PrintAborted;
+    }
+    bool Finish() override
+    {
+        if (painter_.isActive() && !painter_.end())
+            return false;
+        writer_.reset();
+        return out_.commit(-1, [](const QString &path) { return PdfFileIsWhole(path); });
+    }
+
+private:
+    SafeOutput out_;
+    int dpi_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+};
+
+// Pictures: every page goes to a temporary of its own; all are renamed
+// into place only when every page was written.
+class PictureSink : public PageSink {
+public:
+    PictureSink(const QString &target, const char *format, const IndexPlan &plan, int dpi, int pages)
+        : target_(target), format_(format), dpi_(dpi), pages_(pages),
+          size_(MmToPx(plan.paperWidthMiri, dpi), MmToPx(plan.paperHeightMiri, dpi))
+    {
+    }
+    bool Page(TLayout &page, int number) override
+    {
+        if (qint64(size_.width()) * size_.height() > kMaxPagePixels)
+            return false;
+        QImage img(size_, QImage::Format_RGB32);
+        if (img.isNull())
+            return false;
+        img.fill(Qt::white);
+        const int dpm = qRound(dpi_ / 0.0254);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        RenderState state;
+        {
+            QPainter p(&img);
+            PrintForm(p, page, PageOptions(dpi_), state);
+        }
+        if (state.PrintAborted)
+            return false;
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format_);
+        if (!writer.write(img))
+            return false;
+        auto out = std::make_unique<SafeOutput>(PagePath(number));
+        if (!out->ok() || !out->write(bytes))
+            return false;
+        sizes_.push_back(bytes.size());
+        outs_.push_back(std::move(out));
+        return true;
+    }
+    bool Finish() override
+    {
+        for (size_t i = 0; i < outs_.size(); ++i)
+            if (!outs_[i]->commit(sizes_[i]))
+                return false;
+        return true;
+    }
+    // "OUT-1.png", zero-padded to the page count's digits.
+    QString PagePath(int number) const
+    {
+        const QFileInfo fi(target_);
+        const int digits = static_cast<int>(QString::number(pages_).size());
+        return fi.dir().filePath(fi.completeBaseName() + QLatin1Char('-') +
+                                 QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0')) +
+                                 QLatin1Char('.') + fi.suffix());
+    }
+
+private:
+    QString target_;
+    const char *format_;
+    int dpi_;
+    int pages_;
+    QSize size_;
+    std::vector<std::unique_ptr<SafeOutput>> outs_;
+    std::vector<qint64> sizes_;
+};
+
+} // namespace
+
+int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    Request r;
+    if (!Parse(args, r, err))
+        return Usage(err);
+    const QString suffix = QFileInfo(r.output).suffix().toLower();
+    const bool pdf = suffix == QLatin1String("pdf");
+    const char *format = suffix == QLatin1String("png") ? "png"
+                         : (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) ? "jpg"
+                                                                                               : nullptr;
+    if (!pdf && !format) {
+        err << r.output << ": the output must end in .pdf, .png or .jpg\n";
+        return 2;
+    }
+    QStringList photos;
+    if (!CollectPhotos(r.inputs, &photos, err))
+        return 1;
+    if (photos.isEmpty()) {
+        err << r.inputs.join(QStringLiteral(", ")) << ": no photos (.jpg, .jpeg, .tif) found\n";
+        return 1;
+    }
+
+    double w = r.paper->widthMiri, h = r.paper->heightMiri;
+    if (r.landscape)
+        std::swap(w, h);
+    const IndexPlan plan =
+        PlanIndex(w, h, r.frames, r.filmNameGiven ? r.filmName : Settings::Contact::FilmName.Read());
+    const DesignMetrics m{kDesignDpi, QPoint(0, 0)};
+    PlaceOptions opt;
+    opt.autoRotate = Settings::Contact::Rotate.Read();
+    // Photos are read once, about as large as their frames print (16:9 at most
+    // before they are cropped); small ones are not enlarged past that.
+    opt.workingSize = std::max(64, Nearest(1.8 * 0.7 * plan.filmHeightMiri * r.dpi / kMmPerInch));
+    const int perPage = plan.frames * plan.strips;
+    const int pagesGuess = (static_cast<int>(photos.size()) + perPage - 1) / perPage;
+
+    std::unique_ptr<PageSink> sink;
+    if (pdf) {
+        auto s = std::make_unique<PdfSink>(r.output, plan, r.dpi);
+        if (!s->ok()) {
+            err << r.output << ": cannot be written\n";
+            return 1;
+        }
+        sink = std::move(s);
+    } else {
+        sink = std::make_unique<PictureSink>(r.output, format, plan, r.dpi, pagesGuess);
+    }
+
+    std::vector<PlaceFileFailure> skipped;
+    int pos = 0, pageNo = 0, placed = 0;
+    while (pos < photos.size()) {
+        std::unique_ptr<TLayout> page = NewPage(plan);
+        const size_t skippedBefore = skipped.size();
+        pos = BuildIndexPage(*page, plan, photos, pos, opt, m, &skipped);
+        for (size_t i = skippedBefore; i < skipped.size(); ++i)
+            err << skipped[i].path << ": cannot be read; skipped\n";
+        int onPage = 0;
+        VisitElements(page->DesignBase, [&](TControl &c) {
+            if (auto *pic = dynamic_cast<TImageWW *>(&c))
+                onPage += !pic->FileName.isEmpty();
+        });
+        if (onPage == 0)
+            continue;
+        placed += onPage;
+        ++pageNo;
+        if (!sink->Page(*page, pageNo)) {
+            err << r.output << ": page " << pageNo << " could not be made; nothing written\n";
+            return 1;
+        }
+        err << "contact sheet: page " << pageNo << ", " << pos << " of " << photos.size() << " photos\n";
+        err.flush();
+    }
+    if (placed == 0) {
+        err << "none of the photos could be read; nothing written\n";
+        return 1;
+    }
+    if (!sink->Finish()) {
+        err << r.output << ": cannot be written\n";
+        return 1;
+    }
+    out << r.output << ": " << pageNo << (pageNo == 1 ? " page, " : " pages, ") << placed << " photos\n";
+    return skipped.empty() ? 0 : 1;
+}
+
+} // namespace moku
