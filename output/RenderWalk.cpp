@@ -6,10 +6,16 @@
 #include "elements/label/LabelDraw.h"
 #include "elements/line/Lines.h"
 #include "elements/picture/Picture.h"
+#include "imaging/ImagingEngine.h"
+#include "imaging/ImagingMessages.h"
+#include "output/PrintCopies.h"
 #include "platform/Units.h"
 
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
+#include <optional>
+#include <thread>
 
 namespace moku {
 
@@ -69,9 +75,13 @@ void DrawCalendarAt(QPainter &p, const TImageNW &cal, const QRect &target, int d
 }
 
 // Printing reads the photo again at 360 pixels per inch of its printed
-// width, turned and mirrored as on screen, sharpened, and draws it in tenths
+// width.
+int PrintSide(const TImageWW &pic) { return Nearest(360.0 * pic.WidthMiri / kMmPerInch); }
+
+// Printing draws the photo's print copy (read ahead by the workers) in tenths
 // of a millimetre.  Preview and export draw the screen copy.
-bool DrawPhoto(QPainter &p, TImageWW &pic, const QRect &target, const RenderOptions &o, RenderState &state)
+bool DrawPhoto(QPainter &p, TImageWW &pic, const QRect &target, const RenderOptions &o, RenderState &state,
+               PrintCopies *copies)
 {
     if (!o.Printing) {
         if (!DrawWorkingCopy(p, pic, target))
@@ -86,12 +96,14 @@ bool DrawPhoto(QPainter &p, TImageWW &pic, const QRect &target, const RenderOpti
     }
     if (o.progress)
         o.progress();
-    const int side = Nearest(360.0 * pic.WidthMiri / kMmPerInch);
-    const bool ok = DrawPrintCopy(p, pic, target, side, o.dpi, &state.abortCode);
+    const PrintCopy copy = copies->Take(pic);
+    const bool ok = copy.handle() && DrawPrintCopy(p, copy.handle(), target, o.dpi);
     if (o.progress)
         o.progress();
-    if (!ok)
+    if (!ok) {
+        state.abortCode = ImagingMessageCode(copy.handle() ? IKGetErrorStatus() : copy.status());
         state.abortPhoto = pic.FileName;
+    }
     return ok;
 }
 
@@ -169,14 +181,15 @@ void DrawDesignElement(QPainter &p, TControl &el, const QRect &target, const Ren
         p.fillRect(target, ToQColor(box->Color));
 }
 
-void DrawElement(QPainter &p, TControl &el, const QRect &target, const RenderOptions &o, RenderState &state)
+void DrawElement(QPainter &p, TControl &el, const QRect &target, const RenderOptions &o, RenderState &state,
+                 PrintCopies *copies)
 {
     if (o.Design) {
         DrawDesignElement(p, el, target, o);
         return;
     }
     if (auto *pic = dynamic_cast<TImageWW *>(&el)) {
-        if (!pic->FileName.isEmpty() && !DrawPhoto(p, *pic, target, o, state))
+        if (!pic->FileName.isEmpty() && !DrawPhoto(p, *pic, target, o, state, copies))
             state.PrintAborted = true;
         return;
     }
@@ -241,17 +254,45 @@ bool Walk(TControlWW &parent, const QRect &clip, const RenderOptions &o,
 
 const QRect kWholePage(0, 0, 999999, 999999);
 
+// The photos a printing walk will draw, in its order.
+std::vector<std::pair<const TImageWW *, PrintSource>> PrintedPhotos(TControlWW &parent, const QRect &clip,
+                                                                    const RenderOptions &o)
+{
+    std::vector<std::pair<const TImageWW *, PrintSource>> photos;
+    Walk(parent, clip, o, [&](TControl &el, const QRect &, const QRect &, bool draw) {
+        const auto *pic = dynamic_cast<const TImageWW *>(&el);
+        if (draw && pic && !pic->FileName.isEmpty())
+            photos.emplace_back(pic, PrintSourceOf(*pic, PrintSide(*pic)));
+        return true;
+    });
+    return photos;
+}
+
+// Each reader holds a whole photo file while it decodes, so more than a few
+// cost memory without gaining much.
+int ReadThreads(const RenderOptions &o)
+{
+    if (o.readThreads >= 0)
+        return o.readThreads;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 } // namespace
 
 void ElementWalk(QPainter &p, TControlWW &parent, const QRect &clip, const RenderOptions &o, RenderState &state)
 {
+    // Printing reads the photos on worker threads while the walk draws the
+    // page here, in its one order.
+    std::optional<PrintCopies> copies;
+    if (o.Printing && !o.Design)
+        copies.emplace(PrintedPhotos(parent, clip, o), ReadThreads(o));
     Walk(parent, clip, o, [&](TControl &el, const QRect &target, const QRect &clipped, bool draw) {
         if (state.PrintAborted)
             return false;
         p.save();
         p.setClipRect(clipped, Qt::ReplaceClip);
         if (draw)
-            DrawElement(p, el, target, o, state);
+            DrawElement(p, el, target, o, state, copies ? &*copies : nullptr);
         p.restore();
         return !state.PrintAborted;
     });

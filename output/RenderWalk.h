@@ -35,6 +35,9 @@ struct RenderOptions {
     // Printing: called before and after each photo is read (progress bar,
     // pending events).
     std::function<void()> progress;
+    // Printing: worker threads reading the page's photos ahead of the walk;
+    // -1 one per core (at most four), 0 reads each photo as it is drawn.
+    int readThreads = -1;
 };
 
 struct RenderState {

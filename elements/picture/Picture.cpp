@@ -4,7 +4,6 @@
 #include "elements/exiflabel/ExifLabels.h"
 #include "exif/ExifReader.h"
 #include "imaging/ImagingEngine.h"
-#include "imaging/ImagingMessages.h"
 #include "platform/Units.h"
 
 #include <QFileInfo>
@@ -343,25 +342,27 @@ bool DrawWorkingCopy(QPainter &p, const TImageWW &pic, const QRect &target)
     return true;
 }
 
-bool DrawPrintCopy(QPainter &p, const TImageWW &pic, const QRect &target, int side, int dpi,
-                   QString *failureCode)
+PrintSource PrintSourceOf(const TImageWW &pic, int side)
 {
-    FittedLoad load = PictureLoad(pic, std::max(1, side));
-    HandleGuard copy(LoadFitted(pic.FileName, load));
-    auto fail = [&] {
-        if (failureCode)
-            *failureCode = ImagingMessageCode(IKGetErrorStatus());
-        return false;
-    };
+    return PrintSource{pic.FileName, PictureLoad(pic, std::max(1, side))};
+}
+
+IKHandle LoadPrintCopy(const PrintSource &source)
+{
+    FittedLoad load = source.load;
+    HandleGuard copy(LoadFitted(source.file, load));
     if (!copy.get() || !IKSharp(copy.get()))
-        return fail();
+        return 0;
+    return copy.release();
+}
+
+bool DrawPrintCopy(QPainter &p, IKHandle copy, const QRect &target, int dpi)
+{
     // Tenths of a millimetre at the device's resolution.
     auto tenth = [dpi](int px) { return Nearest(static_cast<double>(px) / dpi * kMmPerInch * 10); };
     const QRect r(QPoint(tenth(target.left()), tenth(target.top())),
                   QPoint(tenth(target.left() + target.width()) - 1, tenth(target.top() + target.height()) - 1));
-    if (!IKImageOut(&p, copy.get(), r, -1, 1))
-        return fail();
-    return true;
+    return IKImageOut(&p, copy, r, -1, 1) != 0;
 }
 
 } // namespace moku

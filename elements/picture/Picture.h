@@ -88,9 +88,17 @@ void ClearPicture(TImageWW &pic, const DesignMetrics &m);
 
 // Output: the screen copy stretched into target (false when there is none).
 bool DrawWorkingCopy(QPainter &p, const TImageWW &pic, const QRect &target);
-// Printing: the file read again fitted to side pixels, turned and mirrored as
-// on screen, sharpened, drawn in tenths of a millimetre at dpi.
-bool DrawPrintCopy(QPainter &p, const TImageWW &pic, const QRect &target, int side, int dpi,
-                   QString *failureCode);
+// Printing reads the file again fitted to side pixels, turned and mirrored
+// as on screen, and sharpens it.  The source is a copy of what the element
+// says, so the reading may run on any thread.
+struct PrintSource {
+    QString file;
+    FittedLoad load; // fitted to side, turned and mirrored as the picture
+};
+PrintSource PrintSourceOf(const TImageWW &pic, int side);
+// The print copy (the caller frees it); 0 with the engine's status set.
+IKHandle LoadPrintCopy(const PrintSource &source);
+// Draws a print copy in tenths of a millimetre at dpi.
+bool DrawPrintCopy(QPainter &p, IKHandle copy, const QRect &target, int dpi);
 
 } // namespace moku

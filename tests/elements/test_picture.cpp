@@ -161,16 +161,18 @@ TEST(Picture, OutputDrawsTheScreenCopyOrTheFileReadAgain)
     out.setDotsPerMeterY(600 / 0.0254);
     QPainter p(&out);
     EXPECT_TRUE(DrawWorkingCopy(p, *pic, QRect(0, 0, 200, 150)));
-    QString code;
-    EXPECT_TRUE(DrawPrintCopy(p, *pic, QRect(300, 300, 200, 150), 400, 600, &code));
+    const IKHandle copy = LoadPrintCopy(PrintSourceOf(*pic, 400));
+    ASSERT_NE(copy, 0u);
+    EXPECT_TRUE(DrawPrintCopy(p, copy, QRect(300, 300, 200, 150), 600));
+    IKFreeMemory(copy);
     p.end();
     EXPECT_TRUE(Near(out.pixel(20, 20), Qt::red));
     EXPECT_TRUE(Near(out.pixel(320, 320), Qt::green)); // mirrored left-right
     EXPECT_TRUE(Near(out.pixel(480, 430), Qt::blue));
 
     pic->FileName = dir.filePath("gone.jpg");
-    QPainter q(&out);
-    EXPECT_FALSE(DrawPrintCopy(q, *pic, QRect(0, 0, 10, 10), 100, 600, &code));
+    EXPECT_EQ(LoadPrintCopy(PrintSourceOf(*pic, 100)), 0u);
+    EXPECT_EQ(IKGetErrorStatus(), kIKFileNotFound);
 }
 
 TEST(Picture, ShootingInformationRowsFollowTheMakerGroup)
@@ -289,8 +291,10 @@ TEST(Picture, TurnsApplyToTheUprightPhotoExceptInOlderLayouts)
         QImage out(300, 400, QImage::Format_RGB32);
         out.fill(Qt::white);
         QPainter painter(&out);
-        QString code;
-        EXPECT_TRUE(DrawPrintCopy(painter, p, QRect(0, 0, 300, 400), 400, 96, &code)) << code.toStdString();
+        const IKHandle copy = LoadPrintCopy(PrintSourceOf(p, 400));
+        EXPECT_NE(copy, 0u) << IKGetErrorStatus();
+        EXPECT_TRUE(copy && DrawPrintCopy(painter, copy, QRect(0, 0, 300, 400), 96));
+        IKFreeMemory(copy);
         return out;
     };
     // Upright: the stored left half (red over blue) runs along the top.
