@@ -20,7 +20,6 @@
 #include "app/pages/ExifPanel.h"
 #include "app/pages/ContactPage.h"
 #include "app/pages/GridPage.h"
-#include "exif/ExifRecord.h"
 #include "app/pages/PhotoPage.h"
 #include "app/pages/TextToolBar.h"
 #include "app/dialogs/DialogCommon.h"
@@ -237,17 +236,6 @@ void TFrmMokuranta::BuildPanels()
     exifPanel_ = new TExifPanel(*commands_);
     exifPanel_->print = [this](const std::vector<ExifRow> &rows) { printing_->PrintExif(rows); };
     exifPanel_->inform = [this](const QString &code) { Information(code); };
-    exifPanel_->lensChosen = [this](const QString &name) {
-        // Focused lens-name value labels take the name at once.
-        bool changed = false;
-        for (TControl *el : engine_->Selection())
-            if (auto *l = dynamic_cast<TLabelNW *>(el); l && l->ExifItem == ExifCode::LZ_NM && !l->ExifTitle) {
-                l->Caption = u' ' + name;
-                changed = true;
-            }
-        if (changed)
-            DesignChanged();
-    };
     factory_.exifSource = [this](DragSource source) {
         return PaletteFactory::ExifDrag{exifPanel_->Picture(),
                                         exifPanel_->LabelRequest(source == DragSource::BBtnExif)};

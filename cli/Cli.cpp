@@ -11,6 +11,7 @@
 #include "imaging/ImagingEngine.h"
 #include "imaging/ImagingMessages.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "print/HeadlessPrint.h"
 
@@ -67,7 +68,9 @@ int Usage(int code)
 LayoutContext HeadlessContext()
 {
     LayoutContext ctx;
-    ctx.programDir = QCoreApplication::applicationDirPath();
+    // The same folder the window saves picture paths against, or a layout
+    // saved by one would lose its photos when rendered by the other.
+    ctx.programDir = ProgramFolder();
     return ctx;
 }
 

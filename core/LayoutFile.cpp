@@ -271,6 +271,7 @@ public:
             return nullptr; // not a kind of element
         TControl &el = *owned;
         el.Name = name;
+        WidenLinks(el);
         if (counterNumber < 0)
             layout_.Counter.RaiseTo(name);
         else if (counterNumber > layout_.Counter.Value())
@@ -313,6 +314,22 @@ public:
     }
 
 private:
+    // Names that point at other elements are widened like the names
+    // themselves, or a label would lose its photo (or its value label).
+    static void WidenLinks(TControl &el)
+    {
+        const auto widen = [](QString &n) {
+            if (!n.isEmpty())
+                n = Storable(WidenName(n));
+        };
+        if (auto *label = dynamic_cast<TCustomLabelNW *>(&el)) {
+            widen(label->ImageCtlName);
+            widen(label->ExifCtlNM);
+        } else if (auto *line = dynamic_cast<TLineNW *>(&el)) {
+            widen(line->ImageCtlName);
+        }
+    }
+
     struct Indexed {
         TControl *el;
         int depth; // 1 on the design base

@@ -50,6 +50,7 @@ constexpr CommandRow kRows[] = {
     {Cmd::PaperCenterV, "MMenu_Edit_JG_PCenter", nullptr, "MMenu_Edit_JG", true, kNone, nullptr, false, false},
     {Cmd::PaperCenterV2, "MMenu_Edit_JG_PCenter2", nullptr, "MMenu_Edit_JG", false, kNone, nullptr, false, false},
     {Cmd::EvenV, "MMenu_Edit_JG_Tou", nullptr, "MMenu_Edit_JG", false, kNone, nullptr, false, false},
+    {Cmd::ExifJoin, "MMenu_Edit_ExifLblSeiretu", nullptr, "MMenu_Edit", false, kNone, &S::exifLabel, false, false},
     {Cmd::Size, "MMenu_Edit_Size", "SBtnSize", "MMenu_Edit", false, kNone, &S::size, false, false},
     {Cmd::PageColor, "MMenu_Edit_SetBackColor", nullptr, "MMenu_Edit", true, kNone, nullptr, false, false},
     {Cmd::Delete, "MMenu_Edit_Delete", "SBtnDel", "MMenu_Edit", true, kNone, &S::del, false, false},
@@ -63,6 +64,7 @@ constexpr CommandRow kRows[] = {
     {Cmd::Rotate270, "MMenu_Syoshiki_Image_Rotate_Rotate270", "SBtnRotate270", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
     {Cmd::TurnX, "MMenu_Syoshiki_Image_Rotate_TurnX", "SBtnTurnX", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
     {Cmd::TurnY, "MMenu_Syoshiki_Image_Rotate_TurnY", "SBtnTurnY", "MMenu_Syoshiki_Image_Rotate", false, kNone, &S::picture, false, false},
+    {Cmd::ExifLink, "MMenu_Syoshiki_Image_Link", "SBtnLink", "MMenu_Syoshiki", false, kNone, &S::exifLabel, false, false},
     {Cmd::EditText, "MMenu_Syoshiki_Settei", "SBtnLabelSet", "MMenu_Syoshiki", true, kNone, &S::label, false, false},
     {Cmd::WritingMenu, "MMenu_Syoshiki_TY", nullptr, "MMenu_Syoshiki", false, kNone, &S::label, false, true},
     {Cmd::WriteYoko, "MMenu_Syoshiki_TY_Yoko", nullptr, "MMenu_Syoshiki_TY", false, kNone, nullptr, false, false},
@@ -110,6 +112,10 @@ constexpr CommandRow kRows[] = {
     {Cmd::ModePart, nullptr, "SBtnMlImage_Alt", nullptr, false, kNone, nullptr, true, false},
     {Cmd::NoTrimming, nullptr, "SBtnNoTrimming", nullptr, false, kNone, nullptr, false, false},
     {Cmd::EasyTrimming, nullptr, "SBtnPhotoTrimming", nullptr, false, kNone, nullptr, true, false},
+    {Cmd::ExifTitle, nullptr, "SBtnExifTitle", nullptr, false, kNone, nullptr, true, false},
+    {Cmd::ExifULine, nullptr, "SBtnExifULine", nullptr, false, kNone, nullptr, true, false},
+    {Cmd::Exif1Gyou, nullptr, "SBtnExif1Gyou", nullptr, false, kNone, nullptr, true, false},
+    {Cmd::ExifWidthAuto, nullptr, "SBtnWidthAut", nullptr, false, kNone, nullptr, true, false},
 };
 
 // Rows are listed in enum order so that an id is its row's index.
@@ -172,6 +178,9 @@ CommandState CommandStateOf(const EditingEngine &engine)
     s.exif = pic && !PictureExifRows(*pic).empty();
     s.swap = SwapPair(engine.Selection()).has_value();
     s.grid = cur && InMlImageRange(cur->CtlNo);
+    for (const TControl *el : engine.Selection())
+        if (auto *l = dynamic_cast<const TLabelNW *>(el); l && !l->ExifItem.isEmpty())
+            s.exifLabel = true;
     return s;
 }
 

@@ -27,6 +27,7 @@ struct CommandState : MenuState {
     bool exif = false;         // it shows a photo's shooting information
     bool swap = false;         // the selection comes down to two swappable photos
     bool grid = false;         // a multi-image grid or one of its parts
+    bool exifLabel = false;    // an EXIF label is selected: link, join
     bool clearPicture = false; // a picture, a photo, a grid or a contact sheet to empty
     bool aspect = false;       // a contact sheet or frame: the aspect of the selected frames
     bool komaReNo = false;     // a contact sheet: renumber its frames
@@ -41,8 +42,8 @@ enum class Cmd {
     EditMenu, SelectAll, Cut, Copy, Paste, Front, Back,
     AlignRLMenu, AlignLeft, AlignCenterH, AlignRight, ArrangeH, PaperCenterH, PaperCenterH2, EvenH,
     AlignJGMenu, AlignUp, AlignCenterV, AlignDown, ArrangeV, PaperCenterV, PaperCenterV2, EvenV,
-    Size, PageColor, Delete,
-    ToolsMenu, ClearPicture, Swap, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY,
+    ExifJoin, Size, PageColor, Delete,
+    ToolsMenu, ClearPicture, Swap, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY, ExifLink,
     EditText, WritingMenu, WriteYoko, WriteTate, MergeCells, MergeCellsGutters, UnmergeCells, PanelColor,
     LineSettings,
     AspectMenu, AspectAuto, Aspect32, Aspect43, Aspect11, Aspect54, Aspect76, Aspect169, Aspect6524, KomaReNo,
@@ -51,6 +52,7 @@ enum class Cmd {
     Deselect, Bold, Italic, UnderLine, FontColor, ULineColor, BackColor, Transparent,
     AlLeft, AlCenter, AlRight, TlTop, TlCenter, TlBottom, Vertical,
     LineColor, ModeBody, ModeCell, ModePart, NoTrimming, EasyTrimming,
+    ExifTitle, ExifULine, Exif1Gyou, ExifWidthAuto,
 };
 
 struct CommandRow {

@@ -3,6 +3,7 @@
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/DialogCommon.h"
 #include "app/dialogs/FrmSetLine.h"
+#include "app/pages/ExifTools.h"
 #include "elements/contact/ContactSheet.h"
 #include "elements/exiflabel/ExifLabels.h"
 #include "elements/line/Lines.h"
@@ -64,6 +65,10 @@ TElementToolBar::TElementToolBar(CommandSet &commands, QWidget *parent) : QToolB
         lineWidth_->addItem(QString::fromUtf8(t));
     addWidget(lineWidth_);
     connect(lineWidth_, &QComboBox::activated, this, [this](int index) { LineWidth(index); });
+    exifTools_ = new TExifTools(commands_, this);
+    commands_.Bind(Cmd::ExifLink, [this] { Done(LinkExifLabels(shown_.selection)); });
+    commands_.AddTo(this, Cmd::ExifLink);
+    commands_.Bind(Cmd::ExifJoin, [this] { Done(JoinExifLabels(shown_.selection, shown_.metrics)); });
 }
 
 void TElementToolBar::ShowFor(const ElementSet &elements)

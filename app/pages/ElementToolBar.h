@@ -1,8 +1,8 @@
 #pragma once
 // The element tool bar (PnlThard): panel colour, rotating and mirroring
 // photos, the selection modes of grids and contact sheets, clearing a photo,
-// swapping two photos, and the colour and width of lines; also their Tools
-// menu commands.
+// swapping two photos, the colour and width of lines, how new EXIF labels
+// are made, linking and joining EXIF labels; also their menu commands.
 
 #include "app/pages/PropertyPage.h"
 #include "core/editing/EditTypes.h"
@@ -14,6 +14,7 @@ class QComboBox;
 namespace moku {
 
 class CommandSet;
+class TExifTools;
 
 class TElementToolBar : public QToolBar, public PropertyPage {
 public:
@@ -41,6 +42,7 @@ private:
     CommandSet &commands_;
     ElementSet shown_;
     QComboBox *lineWidth_ = nullptr;
+    TExifTools *exifTools_ = nullptr;
 };
 
 } // namespace moku

@@ -198,8 +198,8 @@ void TExifPanel::BuildLensList(QWidget *host)
             Beep();
             return;
         }
-        if (lensChosen)
-            lensChosen(name);
+        if (SetLensNameOnLabels(selection_, name))
+            Changed();
         SetLensName(name);
         toggle();
     });
@@ -207,6 +207,7 @@ void TExifPanel::BuildLensList(QWidget *host)
 
 void TExifPanel::ShowFor(const ElementSet &elements)
 {
+    selection_ = elements.selection;
     TImageWW *pic = PictureOf(elements.current);
     if (pic && !pic->HasDisplayImage() && !pic->hImage && pic->FileName.isEmpty())
         pic = nullptr;
@@ -225,6 +226,7 @@ void TExifPanel::ShowFor(const ElementSet &elements)
 
 void TExifPanel::Forget()
 {
+    selection_.clear();
     picture_ = nullptr;
     rows_.clear();
     FillValues();

@@ -49,8 +49,6 @@ public:
 
     std::function<void(const std::vector<ExifRow> &rows)> print;
     std::function<void(const QString &code)> inform;
-    // Lens OK: the chosen lens name goes to the focused LZ_NM value labels.
-    std::function<void(const QString &name)> lensChosen;
 
 private:
     void Fill();
@@ -64,6 +62,7 @@ private:
     std::unique_ptr<ExifItemTables> tables_;
     std::vector<ExifRow> rows_;
     TImageWW *picture_ = nullptr;
+    std::vector<TControl *> selection_; // lens names go to its LZ_NM labels
     TExif exif_;
     TExifTitle titles_;
     bool filling_ = false;

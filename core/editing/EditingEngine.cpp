@@ -478,8 +478,12 @@ TControl *EditingEngine::Drop(DragSource source, QPoint p)
                 host_.ShowExif(*withExif);
         }
     }
-    if (!made)
+    if (!made) {
+        // No photo to describe: the EXIF drop made nothing.
+        if (source == DragSource::BBtnExif || source == DragSource::LblExif)
+            host_.Beep();
         return nullptr;
+    }
     SelectOnly(made);
     MarkChanged();
     mode_ = parent->CtlNo >= 100 ? SelectionMode::Part : SelectionMode::Body;

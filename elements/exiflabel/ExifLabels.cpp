@@ -287,4 +287,63 @@ int RefreshExifLabels(const TImageWW &picture)
     return page ? RefreshExifLabels(*page, picture) : 0;
 }
 
+int LinkExifLabels(const std::vector<TControl *> &selection)
+{
+    const TImageWW *photo = nullptr;
+    std::vector<TLabelNW *> labels;
+    for (TControl *el : selection) {
+        if (auto *l = dynamic_cast<TLabelNW *>(el); l && !l->ExifItem.isEmpty()) {
+            labels.push_back(l);
+        } else if (const TImageWW *pic = PictureOf(el)) {
+            if (photo && photo != pic)
+                return 0; // two photos: which one is meant is unclear
+            photo = pic;
+        }
+    }
+    if (!photo || labels.empty())
+        return 0;
+    for (TLabelNW *l : labels)
+        l->ImageCtlName = photo->Name;
+    TDesignBase *page = PageOf(*labels.front());
+    if (page)
+        RefreshExifLabels(*page, *photo);
+    return static_cast<int>(labels.size());
+}
+
+int SetLensNameOnLabels(const std::vector<TControl *> &selection, const QString &name)
+{
+    int changed = 0;
+    for (TControl *el : selection)
+        if (auto *l = dynamic_cast<TLabelNW *>(el); l && l->ExifItem == ExifCode::LZ_NM && !l->ExifTitle) {
+            l->Caption = u' ' + name;
+            l->ChangeFlg = true;
+            ++changed;
+        }
+    return changed;
+}
+
+int JoinExifLabels(const std::vector<TControl *> &selection, const DesignMetrics &m)
+{
+    int moved = 0;
+    for (TControl *el : selection) {
+        auto *title = dynamic_cast<TLabelNW *>(el);
+        if (!title || title->ExifItem.isEmpty() || !title->ExifTitle || title->ExifCtlNM.isEmpty())
+            continue;
+        TDesignBase *page = PageOf(*title);
+        auto *value = page ? dynamic_cast<TLabelNW *>(FindByName(*page, title->ExifCtlNM)) : nullptr;
+        if (!value || value == title)
+            continue;
+        // Both in the title's parent's coordinates: a value label elsewhere
+        // is reached through the difference of the two parents' positions.
+        const QPoint shift = value->Parent() && title->Parent()
+                                 ? DesignPos(*title->Parent()) - DesignPos(*value->Parent())
+                                 : QPoint();
+        value->Bounds.moveTopLeft(QPoint(title->Bounds.right() + 1, title->Bounds.top()) + shift);
+        StoreMillimetres(*value, m);
+        value->ChangeFlg = true;
+        ++moved;
+    }
+    return moved;
+}
+
 } // namespace moku

@@ -62,4 +62,18 @@ int RefreshExifLabels(TControlWW &root, const TImageWW &picture);
 // The same from the picture's own page (walks up to the design base).
 int RefreshExifLabels(const TImageWW &picture);
 
+// Link: the EXIF labels among `selection` take the selected photo (the one
+// picture found among it) as theirs and show its values.  Returns the
+// number of labels linked; 0 when the selection holds no single photo or
+// no EXIF label.
+int LinkExifLabels(const std::vector<TControl *> &selection);
+
+// The lens list's choice: the selected lens-name value labels show `name`.
+// Returns the number of labels changed.
+int SetLensNameOnLabels(const std::vector<TControl *> &selection, const QString &name);
+
+// Join: every selected title label's value label (ExifCtlNM) moves to the
+// title's right edge on the title's row.  Returns the number moved.
+int JoinExifLabels(const std::vector<TControl *> &selection, const DesignMetrics &m);
+
 } // namespace moku

@@ -438,4 +438,12 @@ TEST_F(EditingMouse, DropCreatesNamedMeasuredElementsWithKindsFromTheTarget)
     EXPECT_EQ(engine.Drop(DragSource::BBtnLabel, DesignPos(*c.grid) + QPoint(1, 25)), nullptr);
     EXPECT_EQ(host.beeps, 1);
     EXPECT_EQ(factory.created, made);
+
+    // EXIF labels: the page takes the drop, but with no photo to describe
+    // nothing is made, and that too is a beep, not a silent no-op.
+    page.Changed = false;
+    for (DragSource exif : {DragSource::BBtnExif, DragSource::LblExif})
+        EXPECT_EQ(engine.Drop(exif, QPoint(700, 20)), nullptr);
+    EXPECT_EQ(host.beeps, 3);
+    EXPECT_FALSE(page.Changed);
 }

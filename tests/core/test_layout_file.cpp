@@ -1036,6 +1036,30 @@ TEST(LayoutFile, OlderContainerVersionsReadLikeTodays)
     }
 }
 
+TEST(LayoutFile, OlderNamesWidenInTheLinksThatNameThemToo)
+{
+    // An EXIF title label of an older file names its photo and its value
+    // label in the seven-digit form: both links must still find them.
+    const QString body = QStringLiteral(
+        "[CT0000006]\r\nCtlNo=6\r\n"
+        "[CT0000007]\r\nCtlNo=2\r\nImageCtlNM=CT0000006\r\nExifItem=ISO\r\nExifTitle=1\r\nExifCtlNM=CT0000008\r\n"
+        "[CT0000008]\r\nCtlNo=2\r\nImageCtlNM=ct0000006\r\nExifItem=ISO\r\nExifTitle=0\r\n"
+        "[CT000000009]\r\nCtlNo=2\r\nImageCtlNM=CT000000006\r\nExifItem=DATE\r\nExifTitle=0\r\n"
+        "[Head]\r\nThumbCnt=0\r\n");
+    auto lay = ReadLayoutBytes(HandMade(350, 1, body), Ctx(), nullptr);
+    ASSERT_TRUE(lay);
+    const TControl *target = FindByName(lay->DesignBase, "CT000000006");
+    ASSERT_TRUE(target);
+    auto *title = static_cast<TLabelNW *>(FindByName(lay->DesignBase, "CT000000007"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(FindByName(lay->DesignBase, title->ImageCtlName), target);
+    EXPECT_EQ(FindByName(lay->DesignBase, title->ExifCtlNM), FindByName(lay->DesignBase, "CT000000008"));
+    for (const char *name : {"CT000000008", "CT000000009"}) // any case; already wide
+        EXPECT_EQ(FindByName(lay->DesignBase, static_cast<TLabelNW *>(FindByName(lay->DesignBase, name))->ImageCtlName),
+                  target)
+            << name;
+}
+
 TEST(LayoutFile, PaperTemplatesKeepTheCurrentPaper)
 {
     LayoutContext ctx = Ctx();
