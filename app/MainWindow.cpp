@@ -3,6 +3,7 @@
 #include "app/AboutBox.h"
 #include "app/calendar/CalendarPanel.h"
 #include "app/Palette.h"
+#include "app/LeftPages.h"
 #include "app/PageArea.h"
 #include "app/PagePictures.h"
 #include "app/PaperHints.h"
@@ -15,7 +16,6 @@
 #include "app/commands/CommandSet.h"
 #include "core/Color.h"
 #include "elements/exiflabel/ExifLabels.h"
-#include "imaging/ImagingEngine.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
 #include "app/pages/ContactPage.h"
@@ -41,25 +41,17 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QProgressBar>
-#include <QScreen>
-#include <QStackedWidget>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 namespace moku {
 
-namespace {
-const QString kMain = QStringLiteral("Main"); // the catalogue section of the window's texts
-} // namespace
+static const QString kMain = QStringLiteral("Main"); // the catalogue section of the window's texts
 
 // ---- construction -------------------------------------------------------------
 
@@ -190,40 +182,20 @@ void TFrmMokuranta::BuildToolBars()
 void TFrmMokuranta::BuildPanels()
 {
     // Left: the property page of the current element's kind.
-    pages_ = new QStackedWidget;
-
-    auto *empty = new QLabel(pages_);
-    empty->setObjectName(QStringLiteral("LblNoProperty"));
-    pages_->addWidget(empty);
-
-    photoPage_ = new TPhotoPage(*commands_, pages_);
-    photoPage_->showError = [this](const QString &text) { ShowError(text); };
-    pages_->addWidget(photoPage_);
-    contactPage_ = new TContactPage(*commands_, pages_);
-    contactPage_->showError = [this](const QString &text) { ShowError(text); };
-    contactPage_->newName = [this](bool photo) { return layout_->NewName(photo); };
-    pages_->addWidget(contactPage_);
-
-    gridPage_ = new TGridPage(*commands_, screenDpi_, pages_);
-    gridPage_->showError = [this](const QString &text) { ShowError(text); };
-    gridPage_->build = [this] {
-        GridBuild b;
-        b.newName = [this] { return layout_->NewName(false); };
-        b.captionLabels = Settings::Env::CaptionLabel.Read();
-        b.designScale = designScale_;
-        return b;
-    };
-    pages_->addWidget(gridPage_);
-
-    calendar_ = new TCalendarPanel(pages_);
-    calendar_->setObjectName(QStringLiteral("PnlSetCalendar"));
+    pages_ = new TLeftPages(*commands_, screenDpi_,
+                            {[this](const QString &text) { ShowError(text); },
+                             [this](bool photo) { return layout_->NewName(photo); },
+                             [this] {
+                                 return GridBuild{[this] { return layout_->NewName(false); },
+                                                  Settings::Env::CaptionLabel.Read(), designScale_};
+                             }});
+    calendar_ = pages_->Calendar();
     connect(calendar_, &TCalendarPanel::monthChanged, this,
             [this](int y, int m) { surface_->SetCalendarMonth(y, m, calendar_->KinenbiKeys()); });
     connect(calendar_, &TCalendarPanel::kinenbiChanged, this, [this](const QSet<QString> &keys) {
         surface_->SetCalendarMonth(calendar_->Year(), calendar_->Month(), keys);
     });
     calendar_->editKinenbi = [this](const TKinenbi *k) { return TFrmGetKinenbi::Ask(k, this); };
-    pages_->addWidget(calendar_);
     // Centre: rulers around the scrolling page, the thumbnail strip below.
     area_ = new TPageArea(screenDpi_);
     surface_ = area_->Surface();
@@ -264,24 +236,13 @@ void TFrmMokuranta::BuildPanels()
                                [this](const QString &text) { ShowError(text); }});
 
     // Design surface events go to the editing engine.
-    surface_->listener.press = [this](QMouseEvent *e, QPoint p) {
-        engine_->MouseDown(p, ButtonOf(e->button()), ModsOf(e->modifiers()));
-        surface_->update();
-    };
-    surface_->listener.move = [this](QMouseEvent *e, QPoint p) {
-        engine_->MouseMove(p, (e->buttons() & Qt::LeftButton) != 0, ModsOf(e->modifiers()));
-        surface_->update();
-    };
-    surface_->listener.release = [this](QMouseEvent *e, QPoint p) {
-        engine_->MouseUp(p, ButtonOf(e->button()), ModsOf(e->modifiers()));
+    area_->RouteMouseTo(*engine_, [this] {
         MenuSet();
         UpdateTitle();
-        surface_->update();
-    };
-    surface_->listener.doubleClick = [this](QMouseEvent *, QPoint) {
+    }, [this] {
         if (dynamic_cast<TLabelNW *>(engine_->Current()))
             textTools_->EditText();
-    };
+    });
     surface_->listener.dragOver = [this](const QMimeData *mime, QPoint p) {
         if (noPrinter_)
             return false;
@@ -542,38 +503,24 @@ void TFrmMokuranta::Information(const QString &code)
 }
 
 void TFrmMokuranta::ShowStatus(const QString &text) { status0_->setText(text); }
-
 void TFrmMokuranta::ShowRulerMarkers(const GroupExtent &x) { area_->ShowRulerMarkers(x); }
-
 void TFrmMokuranta::ResetRulerMarkers() { area_->ResetRulerMarkers(); }
 
 bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 {
     if (auto *sheet = dynamic_cast<TContactWW *>(&el)) {
-        // The film height decides everything; a pull along the strip scales it.
-        const DesignMetrics m = engine_->Metrics();
-        const QSize old = sheet->Bounds.size();
-        const double h = bounds.height() != old.height() || old.width() <= 0
-                             ? bounds.height()
-                             : old.height() * double(bounds.width()) / old.width();
-        sheet->HeightMiri = PxToMm(std::max(8.0, h), m.zoomDpi);
-        sheet->Bounds.moveTopLeft(bounds.topLeft());
-        const double height = sheet->HeightMiri;
-        StoreMillimetres(*sheet, m);
-        sheet->HeightMiri = height;
-        if (!LayoutContact(*sheet, m))
-            ShowError(ForDisplay(Message(QStringLiteral("E051"))));
+        pages_->Contact()->ResizeTo(*sheet, bounds, engine_->Metrics());
         return true;
     }
     if (auto *grid = dynamic_cast<TMlImageWW *>(&el)) {
-        gridPage_->ResizeTo(*grid, bounds, QRect(QPoint(0, 0), layout_->DesignBase.Bounds.size()), engine_->Metrics());
+        pages_->Grid()->ResizeTo(*grid, bounds, QRect(QPoint(0, 0), layout_->DesignBase.Bounds.size()), engine_->Metrics());
         RefreshPropertyPanel();
         return true;
     }
     auto *photo = dynamic_cast<TPhoto *>(&el);
     if (!photo)
         return false;
-    photoPage_->ResizeTo(*photo, bounds, engine_->Metrics());
+    pages_->Photo()->ResizeTo(*photo, bounds, engine_->Metrics());
     return true;
 }
 
@@ -596,23 +543,12 @@ void TFrmMokuranta::RefreshPropertyPanel()
     for (PropertyPage *page : Pages())
         page->ShowFor(set);
     engine_->SetExifPicture(exifPanel_->Picture());
-    // The left panel turns to the page of the current element's kind.
-    auto *cal = dynamic_cast<TImageNW *>(cur);
-    if (TPhotoPage::PhotoOf(cur))
-        pages_->setCurrentWidget(photoPage_);
-    else if (TContactPage::SheetFor(cur))
-        pages_->setCurrentWidget(contactPage_);
-    else if (TGridPage::GridOf(cur))
-        pages_->setCurrentWidget(gridPage_);
-    else if (cal && cal->CBoxType == 0)
-        pages_->setCurrentWidget(calendar_);
-    else if (cur)
-        pages_->setCurrentIndex(0);
+    pages_->TurnTo(cur);
 }
 
 std::array<PropertyPage *, 7> TFrmMokuranta::Pages() const
 {
-    return {textTools_, elementTools_, photoPage_, gridPage_, contactPage_, calendar_, exifPanel_};
+    return {textTools_, elementTools_, pages_->Photo(), pages_->Grid(), pages_->Contact(), calendar_, exifPanel_};
 }
 
 void TFrmMokuranta::ElementsDeleting(const QStringList &)
@@ -753,10 +689,7 @@ void TFrmMokuranta::CmdConfig()
     // The EXIF display and every EXIF label on the page show dates and
     // times in the chosen formats.
     if (dateFormat != Settings::Exif::DateFormat.Read() || timeFormat != Settings::Exif::TimeFormat.Read()) {
-        VisitElements(layout_->DesignBase, [this](TControl &el) {
-            if (auto *pic = dynamic_cast<TImageWW *>(&el))
-                RefreshExifLabels(layout_->DesignBase, *pic);
-        });
+        RefreshAllExifLabels(layout_->DesignBase);
         RefreshPropertyPanel();
         surface_->update();
     }

@@ -141,7 +141,7 @@ private:
     QLabel *status0_ = nullptr;
     QLabel *status1_ = nullptr;
     QProgressBar *progress_ = nullptr;
-    QStackedWidget *pages_ = nullptr;
+    class TLeftPages *pages_ = nullptr;
     class TSidePanels *sides_ = nullptr;
 
     CommandSet *commands_ = nullptr;
@@ -149,9 +149,6 @@ private:
     class TPagePictures *pictures_ = nullptr;
     TTextToolBar *textTools_ = nullptr;
     TElementToolBar *elementTools_ = nullptr;
-    TPhotoPage *photoPage_ = nullptr;
-    TGridPage *gridPage_ = nullptr;
-    TContactPage *contactPage_ = nullptr;
     TCalendarPanel *calendar_ = nullptr;
     TExifPanel *exifPanel_ = nullptr;
 };

@@ -2,12 +2,14 @@
 
 #include "app/DesignSurface.h"
 #include "app/RulerWidget.h"
+#include "core/editing/EditingEngine.h"
 #include "browse/TFramSBoxImageList.h"
 #include "platform/Settings.h"
 
 #include <QAction>
 #include <QGridLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -40,6 +42,26 @@ TPageArea::TPageArea(int screenDpi, QWidget *parent) : QWidget(parent)
     grid->addWidget(strip_, 2, 0, 1, 2);
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(designScale_); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(designScale_); });
+}
+
+void TPageArea::RouteMouseTo(EditingEngine &engine, std::function<void()> released,
+                             std::function<void()> doubleClicked)
+{
+    DesignSurface *s = surface_;
+    s->listener.press = [&engine, s](QMouseEvent *e, QPoint p) {
+        engine.MouseDown(p, ButtonOf(e->button()), ModsOf(e->modifiers()));
+        s->update();
+    };
+    s->listener.move = [&engine, s](QMouseEvent *e, QPoint p) {
+        engine.MouseMove(p, (e->buttons() & Qt::LeftButton) != 0, ModsOf(e->modifiers()));
+        s->update();
+    };
+    s->listener.release = [&engine, s, released](QMouseEvent *e, QPoint p) {
+        engine.MouseUp(p, ButtonOf(e->button()), ModsOf(e->modifiers()));
+        released();
+        s->update();
+    };
+    s->listener.doubleClick = [doubleClicked](QMouseEvent *, QPoint) { doubleClicked(); };
 }
 
 void TPageArea::PutFolderCommandBefore(QAction *before)

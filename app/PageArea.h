@@ -6,6 +6,7 @@
 #include "core/editing/EditTypes.h"
 
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QScrollArea;
@@ -13,6 +14,7 @@ class QScrollArea;
 namespace moku {
 
 class DesignSurface;
+class EditingEngine;
 class RulerWidget;
 class TFramSBoxImageList;
 
@@ -30,6 +32,9 @@ public:
     void ShowRulerMarkers(const GroupExtent &extent);
     void ResetRulerMarkers();
     void HideRulers();
+    // Presses, moves and releases on the surface go to the engine; after a
+    // release `released` runs, on a double click `doubleClicked`.
+    void RouteMouseTo(EditingEngine &engine, std::function<void()> released, std::function<void()> doubleClicked);
     // The strip's own "フォルダの変更" goes into the menus that show `before`.
     void PutFolderCommandBefore(QAction *before);
 

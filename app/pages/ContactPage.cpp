@@ -6,6 +6,8 @@
 #include "core/Color.h"
 #include "elements/contact/ContactGeometry.h"
 #include "platform/Messages.h"
+#include "platform/Units.h"
+#include "core/Placement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -190,6 +192,20 @@ void TContactPage::PickColour(TColor ContactParam::*which)
         Write();
         Show(*SheetFor(shown_.current));
     }
+}
+
+void TContactPage::ResizeTo(TContactWW &sheet, const QRect &bounds, const DesignMetrics &m)
+{
+    const QSize old = sheet.Bounds.size();
+    const double h = bounds.height() != old.height() || old.width() <= 0
+                         ? bounds.height()
+                         : old.height() * double(bounds.width()) / old.width();
+    sheet.HeightMiri = PxToMm(std::max(8.0, h), m.zoomDpi);
+    sheet.Bounds.moveTopLeft(bounds.topLeft());
+    const double height = sheet.HeightMiri;
+    StoreMillimetres(sheet, m);
+    sheet.HeightMiri = height;
+    Relaid(LayoutContact(sheet, m));
 }
 
 void TContactPage::Relaid(bool ok)

@@ -26,6 +26,9 @@ public:
 
     // The sheet `el` is or belongs to; nullptr for anything else.
     static TContactWW *SheetFor(TControl *el);
+    // A grip pull on the sheet: the film height decides everything, and a
+    // pull along the strip scales it.
+    void ResizeTo(TContactWW &sheet, const QRect &bounds, const DesignMetrics &m);
 
     void ShowFor(const ElementSet &elements) override;
 

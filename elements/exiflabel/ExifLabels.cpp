@@ -281,6 +281,14 @@ int RefreshExifLabels(TControlWW &root, const TImageWW &picture)
     return refreshed;
 }
 
+void RefreshAllExifLabels(TControlWW &root)
+{
+    VisitElements(root, [&root](TControl &el) {
+        if (auto *pic = dynamic_cast<TImageWW *>(&el))
+            RefreshExifLabels(root, *pic);
+    });
+}
+
 int RefreshExifLabels(const TImageWW &picture)
 {
     TDesignBase *page = PageOf(const_cast<TImageWW &>(picture));

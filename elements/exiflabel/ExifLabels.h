@@ -61,6 +61,8 @@ std::pair<int, int> ExifColumnWidths(const ExifLabelRequest &request, const Desi
 int RefreshExifLabels(TControlWW &root, const TImageWW &picture);
 // The same from the picture's own page (walks up to the design base).
 int RefreshExifLabels(const TImageWW &picture);
+// Every picture's labels under root (after the date or time format changed).
+void RefreshAllExifLabels(TControlWW &root);
 
 // Link: the EXIF labels among `selection` take the selected photo (the one
 // picture found among it) as theirs and show its values.  Returns the
