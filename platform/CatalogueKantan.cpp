@@ -88,7 +88,7 @@ const CatalogueEntry kEntries[] = {
     K("Param_FName17", "contact_30_4x3.jpg"),
     K("Param_FName18", "contact_01.jpg"),
     K("Param_FName19", "contact_02.jpg"),
-    K("Param_FName20", "contact_02_apart.jpg"),
+    K("Param_FName20", "contact_02_exif.jpg"),
     K("Param_FName21", "contact_04.jpg"),
     K("Param_FName22", "contact_15.jpg"),
     K("Param_FName23", "contact_panorama.jpg"),
