@@ -7,10 +7,17 @@
 // Length in millimetres, BackColor); every other section is an element
 // section exactly as a layout body holds it, parents before children.  Keys
 // left out take the layout reader's defaults, so a description names only
-// what makes the design.  The layout is read back before it is written, so a
-// description the program cannot open never becomes a sample.
+// what makes the design.  A grid's cells and a contact sheet's frames are
+// built here: the sheet's section gives KomaCnt and, for this tool only,
+// FrameAspect (the aspect code of all its frames); an EXIF label's
+// ExifFrame=N, also for this tool only, ties it to the picture of the Nth
+// contact frame of the page.  The layout is read back
+// before it is written, so a description the program cannot open never
+// becomes a sample.
 
 #include "core/LayoutFile.h"
+#include "elements/contact/ContactGeometry.h"
+#include "elements/contact/ContactSheet.h"
 #include "elements/grid/GridParts.h"
 #include "output/PageLayout.h"
 #include "platform/Cp932.h"
@@ -27,6 +34,9 @@ using namespace moku;
 namespace {
 
 const QString kPaper = QStringLiteral("Paper");
+// Keys of this tool only, never written to the layout.
+const QString kFrameAspect = QStringLiteral("FrameAspect");
+const QString kExifFrame = QStringLiteral("ExifFrame");
 
 int Fail(const QString &what)
 {
@@ -68,7 +78,9 @@ int main(int argc, char **argv)
         if (section.compare(kPaper, Qt::CaseInsensitive) == 0)
             continue;
         for (const QString &key : desc.keys(section))
-            body.writeString(section, key, desc.readString(section, key));
+            if (key.compare(kFrameAspect, Qt::CaseInsensitive) != 0 &&
+                key.compare(kExifFrame, Qt::CaseInsensitive) != 0)
+                body.writeString(section, key, desc.readString(section, key));
         ++elements;
     }
     body.writeInteger(QStringLiteral("Head"), QStringLiteral("ThumbCnt"), 0);
@@ -97,9 +109,36 @@ int main(int argc, char **argv)
                                   .arg(elements));
     TLayout &page = *layout;
     const GridBuild build{[&page] { return page.NewName(false); }, true, 100};
-    for (const auto &child : page.DesignBase.Children())
+    const PartNamer names = [&page](bool photo) { return page.NewName(photo); };
+    std::vector<TMlKomaBaseWW *> frames; // every contact frame of the page, in order
+    for (const auto &child : page.DesignBase.Children()) {
         if (auto *grid = dynamic_cast<TMlImageWW *>(child.get()); grid && grid->Children().empty())
             BuildGridParts(*grid, build);
+        if (auto *sheet = dynamic_cast<TContactWW *>(child.get()); sheet && sheet->Children().empty()) {
+            SetFrameCount(*sheet, sheet->KomaCnt, names);
+            const int aspect = desc.readInteger(sheet->Name, kFrameAspect, kAspectAuto);
+            if (!AspectRow(aspect))
+                return Fail(args[1] + QStringLiteral(": [%1] FrameAspect %2 is no aspect code")
+                                          .arg(sheet->Name)
+                                          .arg(aspect));
+            for (TMlKomaBaseWW *frame : ContactFrames(*sheet)) {
+                SetFrameAspect(*frame, aspect);
+                frames.push_back(frame);
+            }
+        }
+    }
+    for (const auto &child : page.DesignBase.Children()) {
+        auto *label = dynamic_cast<TCustomLabelNW *>(child.get());
+        const int n = desc.readInteger(child->Name, kExifFrame, 0);
+        if (!label || n == 0)
+            continue;
+        if (n < 1 || n > static_cast<int>(frames.size()))
+            return Fail(args[1] + QStringLiteral(": [%1] ExifFrame %2: the page has %3 frames")
+                                      .arg(child->Name)
+                                      .arg(n)
+                                      .arg(frames.size()));
+        label->ImageCtlName = frames[n - 1]->Picture->Name;
+    }
     LayOutPage(page.DesignBase, DesignMetrics{});
     const QByteArray written = WriteLayoutBytes(page, LayoutContext{});
     if (!ReadLayoutBytes(written, LayoutContext{}, &err))

@@ -22,10 +22,8 @@ namespace {
 
 const QString kSamples = QStringLiteral(MOKU_BINARY_DIR "/SampleLayOut/");
 
-// Contact-sheet designs wait for that element.
-bool Pending(int record) { return record >= 12 && record <= 23; }
-
-// Photo elements and the grid cells a photo can be dropped into.
+// Photo elements, and the grid cells and contact frames a photo can be
+// dropped into.
 int CountPhotos(const TControl &el)
 {
     if (const auto *grid = dynamic_cast<const TMlImageWW *>(&el)) {
@@ -34,7 +32,7 @@ int CountPhotos(const TControl &el)
             n += GridCell(*grid, k) && !IsMergedAway(*GridCell(*grid, k)) ? 1 : 0;
         return n;
     }
-    int n = el.CtlNo == kPhoto ? 1 : 0;
+    int n = el.CtlNo == kPhoto || el.CtlNo == kContactKoma ? 1 : 0;
     if (const auto *ww = dynamic_cast<const TControlWW *>(&el))
         for (const auto &child : ww->Children())
             n += CountPhotos(*child);
@@ -52,10 +50,6 @@ TEST(SampleLayouts, EachOpensWithItsRecordsPaperPrintsAndSavesUnchanged)
         SCOPED_TRACE(r);
         const QString picture = kSamples + table[r].pictureName;
         const QString layoutPath = KantanLayoutPath(picture);
-        if (Pending(r)) {
-            EXPECT_FALSE(QFileInfo::exists(layoutPath)) << "made now: take it off the pending list";
-            continue;
-        }
         ASSERT_TRUE(QFileInfo::exists(layoutPath)) << layoutPath.toStdString();
         const QImage preview = QImageReader(picture).read();
         ASSERT_FALSE(preview.isNull());
