@@ -12,8 +12,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QHash>
 #include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 namespace moku {
@@ -58,25 +58,46 @@ public:
     static QString FormatFloat(double value);
 
 private:
+    // Names compared as the profile functions compare them: case-folded,
+    // looked up by view so a lookup copies nothing.
+    struct FoldedHash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const noexcept;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept
+        {
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        }
+    };
+    // Name -> index of its first occurrence.
+    using FirstIndex = std::unordered_map<QString, size_t, FoldedHash, FoldedEqual>;
+
     struct Entry {
         QString key;    // trimmed; empty for lines kept verbatim
         QString value;  // raw text after '=' (trimmed when read)
-        QString raw;    // the original line for comments and odd lines
+        QString raw;    // the whole line, kept only when key is empty
     };
     struct Section {
         QString name;
         std::vector<Entry> entries;
+        FirstIndex keys; // of entries, built as they are added
+
+        void add(Entry e);
+        void reindex();
+        const Entry *find(QStringView key) const;
     };
 
-    const Section *findSection(const QString &name) const;
-    Section *findSection(const QString &name);
+    const Section *findSection(QStringView name) const;
+    Section *findSection(QStringView name);
+    Section &addSection(QString name);
     const Entry *findEntry(const QString &section, const QString &key) const;
+    void reindexSections();
 
     std::vector<Entry> preamble_; // lines before the first section
     std::vector<Section> sections_;
-    // Lower-cased name -> index of its first section; rebuilt when stale.
-    mutable QHash<QString, size_t> index_;
-    mutable bool indexStale_ = true;
+    FirstIndex sectionIndex_;     // of sections_
 };
 
 } // namespace moku
