@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,22 +57,47 @@ size_t IniFile::FoldedHash::operator()(QStringView s) const noexcept
 void IniFile::Section::add(Entry e)
 {
     if (!e.key.isEmpty())
-        keys.try_emplace(e.key, entries.size());
+        keys_.push_back({FoldedHash{}(e.key), entries.size()});
     entries.push_back(std::move(e));
 }
 
-void IniFile::Section::reindex()
+void IniFile::Section::sortKeys()
 {
-    keys.clear();
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (!entries[i].key.isEmpty())
-            keys.try_emplace(entries[i].key, i);
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Hashed &a, const Hashed &b) { return a.hash < b.hash; });
 }
 
 const IniFile::Entry *IniFile::Section::find(QStringView key) const
 {
-    auto it = keys.find(key);
-    return it == keys.end() ? nullptr : &entries[it->second];
+    const size_t h = FoldedHash{}(key);
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), h, [](const Hashed &k, size_t v) { return k.hash < v; });
+    for (; it != keys_.end() && it->hash == h; ++it)
+        if (FoldedEqual{}(entries[it->entry].key, key))
+            return &entries[it->entry];
+    return nullptr;
+}
+
+IniFile::Entry *IniFile::Section::find(QStringView key)
+{
+    return const_cast<Entry *>(static_cast<const Section *>(this)->find(key));
+}
+
+void IniFile::Section::append(Entry e, size_t at)
+{
+    const size_t h = FoldedHash{}(e.key);
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
+    // Last of its hash: later in the file than every key already there.
+    auto pos = std::upper_bound(keys_.begin(), keys_.end(), h, [](size_t v, const Hashed &k) { return v < k.hash; });
+    keys_.insert(pos, {h, at});
+}
+
+void IniFile::Section::erase(const Entry *e)
+{
+    const size_t at = static_cast<size_t>(e - entries.data());
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+    std::erase_if(keys_, [at](const Hashed &k) { return k.entry == at; });
+    for (Hashed &k : keys_)
+        if (k.entry > at)
+            --k.entry;
 }
 
 IniFile IniFile::FromBytes(const QByteArray &cp932) { return FromText(FromCp932(cp932)); }
@@ -108,6 +134,8 @@ IniFile IniFile::FromText(const QString &text)
         else
             ini.preamble_.push_back(std::move(e));
     }
+    for (Section &s : ini.sections_)
+        s.sortKeys();
     return ini;
 }
 
@@ -153,7 +181,7 @@ void IniFile::clear()
 IniFile::Section &IniFile::addSection(QString name)
 {
     sectionIndex_.try_emplace(name, sections_.size());
-    sections_.push_back(Section{std::move(name), {}, {}});
+    sections_.emplace_back().name = std::move(name);
     return sections_.back();
 }
 
@@ -251,8 +279,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (!s)
         s = &addSection(TrimBlanks(section).toString());
     const QStringView k = TrimBlanks(key);
-    if (auto it = s->keys.find(k); it != s->keys.end()) {
-        s->entries[it->second].value = value;
+    if (Entry *e = s->find(k)) {
+        e->value = value;
         return;
     }
     // Append after the section's last key line, before trailing blank lines;
@@ -261,9 +289,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     while (pos != s->entries.begin() && std::prev(pos)->key.isEmpty() &&
            TrimBlanks(std::prev(pos)->raw).isEmpty())
         --pos;
-    const size_t at = static_cast<size_t>(pos - s->entries.begin());
-    s->entries.insert(pos, Entry{k.toString(), value, {}});
-    s->keys.try_emplace(s->entries[at].key, at);
+    s->append(Entry{k.toString(), value, {}}, static_cast<size_t>(pos - s->entries.begin()));
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, long long value)
@@ -307,11 +333,8 @@ void IniFile::deleteKey(const QString &section, const QString &key)
     Section *s = findSection(section);
     if (!s)
         return;
-    auto it = s->keys.find(TrimBlanks(key));
-    if (it == s->keys.end())
-        return;
-    s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(it->second));
-    s->reindex(); // a later duplicate becomes the first
+    if (const Entry *e = s->find(TrimBlanks(key)))
+        s->erase(e); // a later duplicate, if any, is found next
 }
 
 } // namespace moku

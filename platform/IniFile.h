@@ -71,7 +71,7 @@ private:
             return a.compare(b, Qt::CaseInsensitive) == 0;
         }
     };
-    // Name -> index of its first occurrence.
+    // Section name -> index of its first occurrence.
     using FirstIndex = std::unordered_map<QString, size_t, FoldedHash, FoldedEqual>;
 
     struct Entry {
@@ -82,11 +82,23 @@ private:
     struct Section {
         QString name;
         std::vector<Entry> entries;
-        FirstIndex keys; // of entries, built as they are added
 
-        void add(Entry e);
-        void reindex();
+        void add(Entry e);  // while parsing: call sortKeys() when done
+        void sortKeys();
         const Entry *find(QStringView key) const;
+        Entry *find(QStringView key);
+        void append(Entry e, size_t at); // at: after every key line
+        void erase(const Entry *e);
+
+    private:
+        // Entries with a key, by hash of the folded key, file order among
+        // equal hashes: a binary search finds the first occurrence without
+        // a node per key.
+        struct Hashed {
+            size_t hash;
+            size_t entry;
+        };
+        std::vector<Hashed> keys_;
     };
 
     const Section *findSection(QStringView name) const;
