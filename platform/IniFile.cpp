@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,25 +13,92 @@ namespace {
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-QString TrimBlanks(const QString &s)
+QStringView TrimBlanks(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && IsBlank(s[b]))
         ++b;
     while (e > b && (IsBlank(s[e - 1]) || s[e - 1] == u'\r'))
         --e;
-    return s.mid(b, e - b);
+    return s.sliced(b, e - b);
 }
 
 // The profile functions strip one pair of matching quotes around a value.
-QString Unquote(const QString &v)
+QStringView Unquote(QStringView v)
 {
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        return v.mid(1, v.size() - 2);
+        return v.sliced(1, v.size() - 2);
     return v;
 }
 
+// What a read sees of a stored value.
+QStringView Profiled(const QString &value) { return Unquote(TrimBlanks(value)); }
+
 } // namespace
+
+size_t IniFile::FoldedHash::operator()(QStringView s) const noexcept
+{
+    // Surrogates stay out of the hash: the comparison folds whole code
+    // points, and names equal under it must hash alike.
+    size_t h = 1469598103934665603ull;
+    for (QChar c : s) {
+        char16_t u = c.unicode();
+        if (u < 0x80)
+            u = (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+        else if (c.isSurrogate())
+            continue;
+        else
+            u = c.toCaseFolded().unicode();
+        h = (h ^ u) * 1099511628211ull;
+    }
+    return h;
+}
+
+void IniFile::Section::add(Entry e)
+{
+    if (!e.key.isEmpty())
+        keys_.push_back({FoldedHash{}(e.key), entries.size()});
+    entries.push_back(std::move(e));
+}
+
+void IniFile::Section::sortKeys()
+{
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Hashed &a, const Hashed &b) { return a.hash < b.hash; });
+}
+
+const IniFile::Entry *IniFile::Section::find(QStringView key) const
+{
+    const size_t h = FoldedHash{}(key);
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), h, [](const Hashed &k, size_t v) { return k.hash < v; });
+    for (; it != keys_.end() && it->hash == h; ++it)
+        if (FoldedEqual{}(entries[it->entry].key, key))
+            return &entries[it->entry];
+    return nullptr;
+}
+
+IniFile::Entry *IniFile::Section::find(QStringView key)
+{
+    return const_cast<Entry *>(static_cast<const Section *>(this)->find(key));
+}
+
+void IniFile::Section::append(Entry e, size_t at)
+{
+    const size_t h = FoldedHash{}(e.key);
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
+    // Last of its hash: later in the file than every key already there.
+    auto pos = std::upper_bound(keys_.begin(), keys_.end(), h, [](size_t v, const Hashed &k) { return v < k.hash; });
+    keys_.insert(pos, {h, at});
+}
+
+void IniFile::Section::erase(const Entry *e)
+{
+    const size_t at = static_cast<size_t>(e - entries.data());
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+    std::erase_if(keys_, [at](const Hashed &k) { return k.entry == at; });
+    for (Hashed &k : keys_)
+        if (k.entry > at)
+            --k.entry;
+}
 
 IniFile IniFile::FromBytes(const QByteArray &cp932) { return FromText(FromCp932(cp932)); }
 
@@ -38,28 +106,36 @@ IniFile IniFile::FromText(const QString &text)
 {
     IniFile ini;
     Section *cur = nullptr;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
+    const QStringView all(text);
+    for (qsizetype at = 0; at < all.size();) {
+        qsizetype nl = all.indexOf(u'\n', at);
+        if (nl < 0)
+            nl = all.size();
+        QStringView line = all.sliced(at, nl - at);
+        at = nl + 1;
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (i == lines.size() - 1 && line.isEmpty())
+        if (nl == all.size() && line.isEmpty())
             break; // text ended with a line break
-        const QString t = TrimBlanks(line);
+        const QStringView t = TrimBlanks(line);
         if (t.startsWith(u'[')) {
             const qsizetype close = t.indexOf(u']');
-            const QString name = TrimBlanks(close < 0 ? t.mid(1) : t.mid(1, close - 1));
-            ini.sections_.push_back(Section{name, {}});
-            cur = &ini.sections_.back();
+            cur = &ini.addSection(TrimBlanks(close < 0 ? t.sliced(1) : t.sliced(1, close - 1)).toString());
             continue;
         }
         Entry e;
-        e.raw = line;
         const qsizetype eq = t.indexOf(u'=');
         if (eq > 0 && !t.startsWith(u';'))
-            e.key = TrimBlanks(t.left(eq)), e.value = t.mid(eq + 1);
-        (cur ? cur->entries : ini.preamble_).push_back(std::move(e));
+            e.key = TrimBlanks(t.first(eq)).toString(), e.value = t.sliced(eq + 1).toString();
+        else
+            e.raw = line.toString();
+        if (cur)
+            cur->add(std::move(e));
+        else
+            ini.preamble_.push_back(std::move(e));
     }
+    for (Section &s : ini.sections_)
+        s.sortKeys();
     return ini;
 }
 
@@ -99,25 +175,30 @@ void IniFile::clear()
 {
     preamble_.clear();
     sections_.clear();
-    indexStale_ = true;
+    sectionIndex_.clear();
 }
 
-const IniFile::Section *IniFile::findSection(const QString &name) const
+IniFile::Section &IniFile::addSection(QString name)
 {
-    if (indexStale_) {
-        index_.clear();
-        for (size_t i = 0; i < sections_.size(); ++i) {
-            const QString k = sections_[i].name.toLower();
-            if (!index_.contains(k))
-                index_.insert(k, i);
-        }
-        indexStale_ = false;
-    }
-    auto it = index_.constFind(TrimBlanks(name).toLower());
-    return it == index_.cend() ? nullptr : &sections_[*it];
+    sectionIndex_.try_emplace(name, sections_.size());
+    sections_.emplace_back().name = std::move(name);
+    return sections_.back();
 }
 
-IniFile::Section *IniFile::findSection(const QString &name)
+void IniFile::reindexSections()
+{
+    sectionIndex_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i)
+        sectionIndex_.try_emplace(sections_[i].name, i);
+}
+
+const IniFile::Section *IniFile::findSection(QStringView name) const
+{
+    auto it = sectionIndex_.find(TrimBlanks(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+IniFile::Section *IniFile::findSection(QStringView name)
 {
     return const_cast<Section *>(static_cast<const IniFile *>(this)->findSection(name));
 }
@@ -125,13 +206,7 @@ IniFile::Section *IniFile::findSection(const QString &name)
 const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &key) const
 {
     const Section *s = findSection(section);
-    if (!s)
-        return nullptr;
-    const QString k = TrimBlanks(key);
-    for (const Entry &e : s->entries)
-        if (!e.key.isEmpty() && e.key.compare(k, Qt::CaseInsensitive) == 0)
-            return &e;
-    return nullptr;
+    return s ? s->find(TrimBlanks(key)) : nullptr;
 }
 
 bool IniFile::hasSection(const QString &section) const { return findSection(section) != nullptr; }
@@ -146,7 +221,7 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     const Entry *e = findEntry(section, key);
     if (!e)
         return def;
-    return Unquote(TrimBlanks(e->value));
+    return Profiled(e->value).toString();
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
@@ -154,11 +229,11 @@ int IniFile::readInteger(const QString &section, const QString &key, int def) co
     const Entry *e = findEntry(section, key);
     if (!e)
         return def;
-    const QString v = Unquote(TrimBlanks(e->value));
+    const QStringView v = Profiled(e->value);
     bool ok = false;
     int r = 0;
     if (v.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) || v.startsWith(u'$'))
-        r = static_cast<int>(v.mid(v.startsWith(u'$') ? 1 : 2).toUInt(&ok, 16));
+        r = static_cast<int>(v.sliced(v.startsWith(u'$') ? 1 : 2).toUInt(&ok, 16));
     else
         r = v.toInt(&ok, 10);
     return ok ? r : def;
@@ -175,7 +250,7 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
     if (!e)
         return def;
     bool ok = false;
-    const double r = Unquote(TrimBlanks(e->value)).toDouble(&ok);
+    const double r = Profiled(e->value).toDouble(&ok);
     return ok && std::isfinite(r) ? r : def;
 }
 
@@ -201,23 +276,20 @@ QStringList IniFile::keys(const QString &section) const
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Section *s = findSection(section);
-    if (!s) {
-        sections_.push_back(Section{TrimBlanks(section), {}});
-        indexStale_ = true;
-        s = &sections_.back();
+    if (!s)
+        s = &addSection(TrimBlanks(section).toString());
+    const QStringView k = TrimBlanks(key);
+    if (Entry *e = s->find(k)) {
+        e->value = value;
+        return;
     }
-    const QString k = TrimBlanks(key);
-    for (Entry &e : s->entries)
-        if (!e.key.isEmpty() && e.key.compare(k, Qt::CaseInsensitive) == 0) {
-            e.value = value;
-            return;
-        }
-    // Append after the section's last key line, before trailing blank lines.
+    // Append after the section's last key line, before trailing blank lines;
+    // only blank lines follow, so no indexed entry moves.
     auto pos = s->entries.end();
     while (pos != s->entries.begin() && std::prev(pos)->key.isEmpty() &&
            TrimBlanks(std::prev(pos)->raw).isEmpty())
         --pos;
-    s->entries.insert(pos, Entry{k, value, {}});
+    s->append(Entry{k.toString(), value, {}}, static_cast<size_t>(pos - s->entries.begin()));
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, long long value)
@@ -249,13 +321,11 @@ QString IniFile::FormatFloat(double value)
 
 void IniFile::eraseSection(const QString &section)
 {
-    const QString k = TrimBlanks(section);
-    for (auto it = sections_.begin(); it != sections_.end(); ++it)
-        if (it->name.compare(k, Qt::CaseInsensitive) == 0) {
-            sections_.erase(it);
-            indexStale_ = true;
-            return;
-        }
+    auto it = sectionIndex_.find(TrimBlanks(section));
+    if (it == sectionIndex_.end())
+        return;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    reindexSections();
 }
 
 void IniFile::deleteKey(const QString &section, const QString &key)
@@ -263,12 +333,8 @@ void IniFile::deleteKey(const QString &section, const QString &key)
     Section *s = findSection(section);
     if (!s)
         return;
-    const QString k = TrimBlanks(key);
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
-        if (!it->key.isEmpty() && it->key.compare(k, Qt::CaseInsensitive) == 0) {
-            s->entries.erase(it);
-            return;
-        }
+    if (const Entry *e = s->find(TrimBlanks(key)))
+        s->erase(e); // a later duplicate, if any, is found next
 }
 
 } // namespace moku

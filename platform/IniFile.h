@@ -12,8 +12,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QHash>
 #include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 namespace moku {
@@ -58,25 +58,58 @@ public:
     static QString FormatFloat(double value);
 
 private:
+    // Names compared as the profile functions compare them: case-folded,
+    // looked up by view so a lookup copies nothing.
+    struct FoldedHash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const noexcept;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept
+        {
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        }
+    };
+    // Section name -> index of its first occurrence.
+    using FirstIndex = std::unordered_map<QString, size_t, FoldedHash, FoldedEqual>;
+
     struct Entry {
         QString key;    // trimmed; empty for lines kept verbatim
         QString value;  // raw text after '=' (trimmed when read)
-        QString raw;    // the original line for comments and odd lines
+        QString raw;    // the whole line, kept only when key is empty
     };
     struct Section {
         QString name;
         std::vector<Entry> entries;
+
+        void add(Entry e);  // while parsing: call sortKeys() when done
+        void sortKeys();
+        const Entry *find(QStringView key) const;
+        Entry *find(QStringView key);
+        void append(Entry e, size_t at); // at: after every key line
+        void erase(const Entry *e);
+
+    private:
+        // Entries with a key, by hash of the folded key, file order among
+        // equal hashes: a binary search finds the first occurrence without
+        // a node per key.
+        struct Hashed {
+            size_t hash;
+            size_t entry;
+        };
+        std::vector<Hashed> keys_;
     };
 
-    const Section *findSection(const QString &name) const;
-    Section *findSection(const QString &name);
+    const Section *findSection(QStringView name) const;
+    Section *findSection(QStringView name);
+    Section &addSection(QString name);
     const Entry *findEntry(const QString &section, const QString &key) const;
+    void reindexSections();
 
     std::vector<Entry> preamble_; // lines before the first section
     std::vector<Section> sections_;
-    // Lower-cased name -> index of its first section; rebuilt when stale.
-    mutable QHash<QString, size_t> index_;
-    mutable bool indexStale_ = true;
+    FirstIndex sectionIndex_;     // of sections_
 };
 
 } // namespace moku

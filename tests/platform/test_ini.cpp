@@ -77,6 +77,26 @@ TEST(IniFile, WritingReplacesFirstAndAppendsAtSectionEnd)
               QStringLiteral("[A]\r\nx=9\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\nf=3.33333333333333\r\n"));
 }
 
+// Lookups go through an index built while parsing; every change must leave
+// the first remaining occurrence the one that is read.
+TEST(IniFile, LookupsFollowWritesAndDeletions)
+{
+    IniFile ini = IniFile::FromText(QStringLiteral("[S]\r\nk=first\r\nK=second\r\n\r\n[s]\r\nk=other\r\n"));
+    ini.writeString("S", "new", "1");
+    EXPECT_EQ(ini.readString("s", "NEW"), QStringLiteral("1"));
+    ini.deleteKey("S", "k");
+    EXPECT_EQ(ini.readString("S", "k"), QStringLiteral("second"));
+    ini.writeString("S", "k", "replaced");
+    EXPECT_EQ(ini.keys("S"), (QStringList{"K", "new"}));
+    EXPECT_EQ(ini.readString("S", "k"), QStringLiteral("replaced"));
+    ini.eraseSection("s");
+    EXPECT_EQ(ini.readString("S", "k"), QStringLiteral("other"));
+    const IniFile copy = ini; // the index holds positions, not pointers
+    ini.clear();
+    EXPECT_EQ(copy.readString("S", "k"), QStringLiteral("other"));
+    EXPECT_FALSE(ini.hasSection("S"));
+}
+
 TEST(IniFile, SavesCp932AtomicallyAndReadsItBack)
 {
     QTemporaryDir dir;
