@@ -154,7 +154,7 @@ TEST_F(Commands, EachKindOfCurrentElementEnablesItsOwnCommands)
 {
     // Action object names: the menu item's where there is one, else the
     // tool button's.
-    const char *const names[] = {"MMenu_Edit_SelectAll", "MMenu_Edit_Cut",        "MMenu_Edit_Delete",
+    static const char *const names[] = {"MMenu_Edit_SelectAll", "MMenu_Edit_Cut",        "MMenu_Edit_Delete",
                                  "MMenu_Syoshiki_Settei", "MMenu_Syoshiki_TY",    "SBtnTateYoko_Tate",
                                  "MMenu_Syoshiki_PanelColor", "MMenu_Syoshiki_LineColor", "SBtnLineColor",
                                  "MMenu_Syoshiki_Image_Clear", "MMenu_Syoshiki_Image_Rotate_Rotate90",
