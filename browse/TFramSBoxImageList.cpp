@@ -7,6 +7,8 @@
 #include "browse/ThumbLoader.h"
 #include "platform/Settings.h"
 
+#include "print/PrintDialogs.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -35,14 +37,6 @@ QToolButton *HeaderButton(const char *name, QStyle::StandardPixmap icon, QWidget
     b->setIconSize(QSize(13, 13));
     return b;
 }
-
-// The hourglass while a folder is listed.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -117,7 +111,7 @@ void TFramSBoxImageList::ApplyTexts()
 
 void TFramSBoxImageList::SetFolder(const QString &folder)
 {
-    BusyCursor busy;
+    WaitCursor busy; // the hourglass while a folder is listed
     folder_ = folder;
     files_.clear();
     const QString base = WithTrailingSlashPath(folder);

@@ -9,6 +9,8 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 
+#include "print/PrintDialogs.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
@@ -70,13 +72,6 @@ QImage FittedPhoto(const QString &path, QSize *photoSize)
     IKFreeMemory(h);
     return out;
 }
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -233,7 +228,7 @@ void TFrmFileGets2::ShowPreview()
         preview_->setPixmap(PreviewPixmap({}));
         return;
     }
-    BusyCursor busy;
+    WaitCursor busy; // the hourglass while a folder is listed
     const QString path = folder_ + entry_;
     if (mode_ == PhotoFolder) {
         QSize photoSize;
