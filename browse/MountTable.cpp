@@ -1,5 +1,7 @@
 #include "browse/MountTable.h"
 
+#include "platform/reach/MountField.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,27 +9,6 @@
 
 namespace moku {
 namespace {
-
-// mountinfo escapes space, tab, newline and backslash as a backslash and
-// three octal digits.
-QString Unescape(const QByteArray &field)
-{
-    QByteArray out;
-    out.reserve(field.size());
-    for (int i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int v = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok && v >= 0 && v < 256) {
-                out += char(v);
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return QFile::decodeName(out);
-}
 
 QString WithSlash(QString p)
 {
@@ -56,9 +37,9 @@ MountTable MountTable::Parse(const QByteArray &mountinfo)
         if (dash < 6 || dash + 2 >= f.size())
             continue;
         MountEntry e;
-        e.mountPoint = WithSlash(Unescape(f[4]));
+        e.mountPoint = WithSlash(DecodeMountField(f[4]));
         e.fsType = QString::fromLatin1(f[dash + 1]);
-        e.source = Unescape(f[dash + 2]);
+        e.source = DecodeMountField(f[dash + 2]);
         if (!e.mountPoint.startsWith(u'/'))
             continue;
         t.entries_ << e;

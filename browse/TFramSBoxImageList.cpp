@@ -6,7 +6,6 @@
 #include "browse/TThumbView.h"
 #include "browse/ThumbLoader.h"
 #include "platform/Settings.h"
-
 #include "print/PrintDialogs.h"
 
 #include <QAction>

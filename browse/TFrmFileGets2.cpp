@@ -8,7 +8,6 @@
 #include "imaging/ImagingEngine.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
-
 #include "print/PrintDialogs.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "platform/reach/PhotoReach.h"
+#include "platform/reach/MountField.h"
 
 #include "platform/Messages.h"
 
@@ -10,6 +11,27 @@
 namespace moku {
 
 namespace {
+
+
+bool IsBelow(const QString &path, const QString &folder)
+{
+    if (folder == u"/")
+        return path.startsWith(u'/');
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+bool IsWindowsDrivePath(const QString &path)
+{
+    return path.size() >= 2 && path[0].isLetter() && path[1] == u':';
+}
+
+void Beep(const ReachUi &ui)
+{
+    if (ui.beep)
+        ui.beep();
+}
+
+} // namespace
 
 // "\040" and friends: the kernel escapes blanks, tabs, newlines and
 // backslashes in mount points.
@@ -33,26 +55,6 @@ QString DecodeMountField(const QByteArray &field)
     }
     return QString::fromUtf8(out);
 }
-
-bool IsBelow(const QString &path, const QString &folder)
-{
-    if (folder == u"/")
-        return path.startsWith(u'/');
-    return path == folder || path.startsWith(folder + u'/');
-}
-
-bool IsWindowsDrivePath(const QString &path)
-{
-    return path.size() >= 2 && path[0].isLetter() && path[1] == u':';
-}
-
-void Beep(const ReachUi &ui)
-{
-    if (ui.beep)
-        ui.beep();
-}
-
-} // namespace
 
 std::vector<MountEntry> ParseMounts(const QByteArray &text)
 {

@@ -44,6 +44,7 @@ struct ReachEnvironment {
 
 // /proc/self/mounts text to entries (octal escapes such as "\040" decoded).
 std::vector<MountEntry> ParseMounts(const QByteArray &text);
+
 // The machine's removable flag for a device node, through /sys/class/block.
 std::optional<bool> SystemDeviceRemovable(const QString &device);
 
