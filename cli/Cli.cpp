@@ -2,7 +2,7 @@
 
 #include "cli/ContactSheetCommand.h"
 
-#include "app/calendar/KinenbiSettings.h"
+#include "elements/calendar/KinenbiSettings.h"
 #include "core/LayoutDump.h"
 #include "core/LayoutFile.h"
 #include "elements/calendar/Holidays.h"

@@ -1,7 +1,7 @@
 #include "app/calendar/CalendarPanel.h"
 #include "platform/Fonts.h"
 
-#include "app/calendar/KinenbiSettings.h"
+#include "elements/calendar/KinenbiSettings.h"
 #include "app/captions/CaptionApplier.h"
 #include "app/dialogs/DialogCommon.h"
 #include "app/pages/NumberBox.h"

@@ -1,5 +1,5 @@
 #include "app/calendar/CalendarPanel.h"
-#include "app/calendar/KinenbiSettings.h"
+#include "elements/calendar/KinenbiSettings.h"
 #include "core/Color.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"

@@ -1,4 +1,4 @@
-#include "app/calendar/KinenbiSettings.h"
+#include "elements/calendar/KinenbiSettings.h"
 
 #include "elements/calendar/Kinenbi.h"
 #include "platform/SettingsStore.h"
