@@ -166,16 +166,16 @@ CommandState CommandStateOf(const EditingEngine &engine)
     s.label = dynamic_cast<TLabelNW *>(cur) != nullptr;
     s.line = dynamic_cast<TLineNW *>(cur) != nullptr;
     s.panel = cur && IsPanelKind(kind);
-    s.clearPicture = ShowsPicture(cur) || kind == kMlImage || kind == kContact;
+    // A cell or frame picked in cell mode empties the photo it holds.
+    const TImageWW *held = PictureOf(cur);
+    const bool holdsPhoto = held && (held->hImage || !held->FileName.isEmpty());
+    s.clearPicture = ShowsPicture(cur) || kind == kMlImage || kind == kContact || holdsPhoto;
     // A picture in a grid cell or contact frame turns only while it holds one.
-    const auto *held = dynamic_cast<const TImageWW *>(cur);
-    const bool emptyPart = (kind == kInMlOffset + kPicture || kind == kInContactOffset + kPicture) && held &&
-                           !held->hImage && held->FileName.isEmpty();
+    const bool emptyPart = (kind == kInMlOffset + kPicture || kind == kInContactOffset + kPicture) && !holdsPhoto;
     s.picture = ShowsPicture(cur) && !emptyPart;
     s.aspect = kind == kContact || kind == kContactKoma;
     s.komaReNo = kind == kContact;
-    const TImageWW *pic = PictureOf(cur);
-    s.exif = pic && !PictureExifRows(*pic).empty();
+    s.exif = held && !PictureExifRows(*held).empty();
     s.swap = SwapPair(engine.Selection()).has_value();
     s.grid = cur && InMlImageRange(cur->CtlNo);
     for (const TControl *el : engine.Selection())

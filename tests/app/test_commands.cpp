@@ -1,6 +1,9 @@
 #include "app/MainWindow.h"
 #include "app/commands/CommandSet.h"
 #include "app/StartArguments.h"
+#include "app/commands/CommandRegistry.h"
+#include "elements/contact/ContactSheet.h"
+#include "elements/grid/GridParts.h"
 #include "app/pages/TextToolBar.h"
 
 #include <QAction>
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <array>
 #include <optional>
 #include <gtest/gtest.h>
@@ -211,4 +215,82 @@ TEST_F(Commands, LabelColourToolsBeepWithoutALabel)
     for (const char *tool : {"SBtnFontColor", "SBtnULineColor", "SBtnBackColor"})
         w.findChild<QAction *>(QLatin1String(tool))->trigger();
     EXPECT_EQ(beeps, 3);
+}
+
+// The parts of a grid and of a contact sheet enable what acts on them: a
+// cell's or frame's picture turns only while it holds a photo, a frame takes
+// an aspect but only the whole sheet renumbers.
+TEST_F(Commands, GridCellsAndContactFramesEnableWhatActsOnThem)
+{
+    TFrmMokuranta w;
+    w.autoAnswer = [](const QString &, int) { return int(QMessageBox::No); };
+    w.resize(1400, 900);
+    w.show();
+    QApplication::processEvents();
+    auto drop = [&w](QMimeData &mime, QPoint at) {
+        EXPECT_TRUE(w.Surface()->listener.dragOver(&mime, at));
+        w.Surface()->listener.drop(&mime, at);
+        return w.Engine().Current();
+    };
+    auto tool = [&drop](DragSource source, QPoint at) {
+        QMimeData mime;
+        mime.setData("application/x-mokuranta-palette", QByteArray::number(static_cast<int>(source)));
+        return drop(mime, at);
+    };
+    auto *grid = dynamic_cast<TMlImageWW *>(tool(DragSource::BBtnMlImage, QPoint(20, 20)));
+    ASSERT_TRUE(grid);
+    QPoint at = GridPictureArea(*grid, 0)->Bounds.center() + grid->Bounds.topLeft();
+    for (const TControlWW *c = GridPictureArea(*grid, 0)->Parent(); c != grid; c = c->Parent())
+        at += c->Bounds.topLeft();
+    QMimeData photo;
+    photo.setUrls({QUrl::fromLocalFile(QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/jpg/Canon_40D.jpg"))});
+    drop(photo, at);
+    TImageWW *cell = GridCellPicture(*grid, 0);
+    ASSERT_TRUE(cell);
+    auto *sheet = dynamic_cast<TContactWW *>(tool(DragSource::BBtnContact, QPoint(20, grid->Bounds.bottom() + 40)));
+    ASSERT_TRUE(sheet);
+    const std::vector<TMlKomaBaseWW *> frames = ContactFrames(*sheet);
+    ASSERT_FALSE(frames.empty());
+    TImageWW *framePic = frames[0]->Picture;
+    ASSERT_TRUE(framePic);
+
+    struct Case {
+        const char *what;
+        TControl *el;
+        bool grid, picture, clearPicture, aspect, komaReNo;
+    };
+    const Case cases[] = {
+        {"grid", grid, true, false, true, false, false},
+        {"grid cell's photo", cell, true, true, true, false, false},
+        {"contact sheet", sheet, false, false, true, true, true},
+        {"contact frame", frames[0], false, false, false, true, false},
+        {"empty frame's picture", framePic, false, false, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.Engine().SelectOnly(c.el);
+        const CommandState s = CommandStateOf(w.Engine());
+        EXPECT_EQ(s.grid, c.grid);
+        EXPECT_EQ(s.picture, c.picture);
+        EXPECT_EQ(s.clearPicture, c.clearPicture);
+        EXPECT_EQ(s.aspect, c.aspect);
+        EXPECT_EQ(s.komaReNo, c.komaReNo);
+    }
+
+    // In cell mode a click picks the cell's picture area; the photo it holds
+    // can be emptied from the Tools menu, and then its picture no longer turns.
+    w.findChild<QAction *>(QStringLiteral("SBtnMlImage_Shift"))->trigger();
+    w.Engine().MouseDown(at, MouseButton::Left, {});
+    w.Engine().MouseUp(at, MouseButton::Left, {});
+    ASSERT_TRUE(w.Engine().Current());
+    ASSERT_NE(w.Engine().Current(), cell);
+    QAction *clear = w.findChild<QAction *>(QStringLiteral("MMenu_Syoshiki_Image_Clear"));
+    ASSERT_TRUE(clear->isEnabled());
+    clear->trigger();
+    ASSERT_EQ(GridCellPicture(*grid, 0), cell);
+    EXPECT_TRUE(cell->FileName.isEmpty());
+    EXPECT_FALSE(CommandStateOf(w.Engine()).clearPicture); // nothing left to empty
+    w.Engine().SelectOnly(cell);
+    EXPECT_FALSE(CommandStateOf(w.Engine()).picture);
+    EXPECT_TRUE(CommandStateOf(w.Engine()).clearPicture);
 }
