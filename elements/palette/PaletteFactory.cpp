@@ -322,6 +322,30 @@ TControl *PaletteFactory::DropExif(DragSource source, TControl *, const DropCont
     return made.empty() ? nullptr : made.back();
 }
 
+TControl *PaletteFactory::FillPhotoAt(TControl *hit, QStringList *files, const DropContext &ctx,
+                                      std::vector<Failure> *failures)
+{
+    TPhoto *photo = nullptr;
+    for (TControl *c = hit; c && !photo; c = c->Parent())
+        photo = dynamic_cast<TPhoto *>(c);
+    TImageWW *pic = photo ? PhotoPicture(*photo) : nullptr;
+    if (!pic || pic->hImage || !pic->FileName.isEmpty() || files->isEmpty())
+        return nullptr;
+    PlaceOptions opt;
+    opt.workingSize = Settings::Env::ThumbFileSize.Read();
+    const QString path = files->takeFirst();
+    PlaceFailure why;
+    const int r = PlacePictureFile(*pic, path, opt, ctx.metrics, &why);
+    if (r != kPlaced) {
+        if (failures)
+            failures->push_back({path, why, r});
+        return nullptr;
+    }
+    LayoutPhoto(*photo, ctx.metrics);
+    FitPicture(*pic, ctx.metrics);
+    return photo;
+}
+
 TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
 {
     const QStringList files = files_;
@@ -336,7 +360,10 @@ TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
         FillGrid(*grid, files, 0, komaNo, opt, ctx.metrics, GridBuildFor(ctx).newName, &failures_);
         return grid;
     }
-    return PlacePhotos(files, ctx, &failures_);
+    QStringList rest = files;
+    TControl *filled = FillPhotoAt(hit, &rest, ctx, &failures_);
+    TControl *last = PlacePhotos(rest, ctx, &failures_);
+    return last ? last : filled;
 }
 
 } // namespace moku

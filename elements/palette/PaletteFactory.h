@@ -42,6 +42,12 @@ public:
     // `position` gets the first file not placed.
     TControl *FillContactAt(TControl *hit, const QStringList &files, const DropContext &ctx,
                             std::vector<Failure> *failures, int *position);
+    // Photo files dropped on a photo element that holds no photo yet (a
+    // page made from a sample, say): the first file fills it and is taken
+    // off `files`; the frame keeps the size it was designed with and the
+    // picture covers it.  Returns the photo, or nullptr when hit is in no
+    // empty photo or the file could not be placed (then in `failures`).
+    TControl *FillPhotoAt(TControl *hit, QStringList *files, const DropContext &ctx, std::vector<Failure> *failures);
     // The files of the last thumbnail drop that could not be placed.
     std::vector<Failure> TakeFailures() { return std::move(failures_); }
 

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/PaperHints.h"
+#include "elements/photo/PhotoLayout.h"
 #include "platform/CatalogueFiles.h"
 #include "platform/Settings.h"
 
@@ -269,4 +270,36 @@ TEST(PaperHints, NameOrientationUserSizeAndBorderlessInTheCataloguesWords)
     h = BuildPaperHints(custom, table);
     EXPECT_TRUE(h.printArea.contains(QStringLiteral("印刷の向き ：横\r\n高さ　　  　  ：100mm\r\n幅　　　　    ：148mm\r\nフチなし印刷 ：フチあり")))
         << h.printArea.toStdString();
+}
+
+// A page made from a sample holds empty photos: photos dropped from the file
+// manager (or given at start) on one fill it first, keeping the frame the
+// page was designed with; the rest become photos of their own, and a photo
+// that already holds one is never replaced.
+TEST_F(MainWindowTest, PhotosDroppedOnAnEmptyPhotoFillItAndKeepItsFrame)
+{
+    const QString second = QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/jpg/Nikon_D70.jpg");
+    auto w = Start();
+    DropTool(*w, DragSource::BBtnImage, QPoint(40, 40));
+    TPhoto *photo = OnlyPhoto(*w);
+    ASSERT_TRUE(photo);
+    ASSERT_TRUE(PhotoPicture(*photo));
+    ASSERT_TRUE(PhotoPicture(*photo)->FileName.isEmpty());
+    const double width = photo->KomaWidthMiri, height = photo->KomaHeightMiri;
+    const QPoint inside = photo->Bounds.center();
+
+    w->PlacePhotos({kPhotoFile, second}, inside);
+    const auto &page = w->Layout().DesignBase.Children();
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(PhotoPicture(*photo)->FileName, kPhotoFile);
+    EXPECT_DOUBLE_EQ(photo->KomaWidthMiri, width);
+    EXPECT_DOUBLE_EQ(photo->KomaHeightMiri, height);
+    auto *other = dynamic_cast<TPhoto *>(page.back().get());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(PhotoPicture(*other)->FileName, second);
+    EXPECT_EQ(w->Engine().Current(), other);
+
+    w->PlacePhotos({second}, inside);
+    EXPECT_EQ(PhotoPicture(*photo)->FileName, kPhotoFile);
+    EXPECT_EQ(page.size(), 3u);
 }
