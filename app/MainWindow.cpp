@@ -83,6 +83,7 @@ TFrmMokuranta::TFrmMokuranta(const QStringList &args)
         page->needPicture = [this](TImageWW &pic) { return pictures_->Ensure(pic); };
     }
     ApplyTexts();
+    sides_->Restore(); // after the captions: the left side fits its pages' texts
     InstallDataErrorBoxes();
     RefreshPropertyPanel();
     FirstTimeCheck();
@@ -214,7 +215,6 @@ void TFrmMokuranta::BuildPanels()
     };
 
     sides_ = new TSidePanels(pages_, area_, exifPanel_, this);
-    sides_->Restore();
     sides_->widthsChanged = [this] {
         if (shownOnce_)
             SetPaper(false);

@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,7 +17,7 @@ constexpr int kLeftMin = 230, kRightMin = 230, kRightMax = 410;
 } // namespace
 
 TSidePanels::TSidePanels(QWidget *left, QWidget *centre, QWidget *right, QWidget *parent)
-    : QSplitter(Qt::Horizontal, parent)
+    : QSplitter(Qt::Horizontal, parent), leftContents_(left)
 {
     setHandleWidth(4);
     setChildrenCollapsible(false);
@@ -64,7 +65,9 @@ TSidePanels::Side TSidePanels::MakeSide(QWidget *contents, const char *name, con
 
 void TSidePanels::Restore()
 {
-    sides_[0].width = std::max(236, Settings::Env::ToolPnlWidth.Read());
+    // The page's own width plus the panel's margins and a vertical scroll bar.
+    const int pages = leftContents_->sizeHint().width() + 4 + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    sides_[0].width = std::max({236, Settings::Env::ToolPnlWidth.Read(), pages});
     sides_[1].width = std::clamp(Settings::Env::ExifPnlWidth.Read(), kRightMin, kRightMax);
     setSizes({sides_[0].width, 800, sides_[1].width});
     lastSizes_ = sizes();

@@ -19,7 +19,9 @@ public:
     QWidget *RightPanel() const { return sides_[1].panel; }
 
     // Widths and folding from the settings store, and back at closing (a
-    // side counts as open when it is wider than 100).
+    // side counts as open when it is wider than 100).  The left side opens at
+    // least as wide as its widest property page asks with this system's
+    // fonts, so no field starts cut off.
     void Restore();
     void Save() const;
 
@@ -39,6 +41,7 @@ private:
     void Announce() const;
 
     Side sides_[2];
+    QWidget *leftContents_ = nullptr;
     QList<int> lastSizes_;
 };
 
