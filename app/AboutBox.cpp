@@ -2,9 +2,8 @@
 
 #include "app/Artwork.h"
 #include "platform/CatalogueCaptions.h"
-#include "platform/Paths.h"
+#include "app/dialogs/DialogCommon.h"
 
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,7 +12,8 @@ namespace moku {
 
 void ShowAboutBox(QWidget *parent)
 {
-    QDialog box(parent);
+    // F1 in the version box opens the guide's contents.
+    TMokuDialog box(HelpTopic::Contents, parent);
     box.setObjectName(QStringLiteral("FrmAbout"));
     box.setWindowTitle(QStringLiteral("バージョン情報"));
     auto *layout = new QVBoxLayout(&box);

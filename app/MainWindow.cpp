@@ -143,7 +143,7 @@ void TFrmMokuranta::BindCommands()
             surface_->update();
         }
     });
-    commands_->Bind(Cmd::Help, [] { OpenHelpFile(); });
+    commands_->Bind(Cmd::Help, [] { OpenHelpFile(HelpTopic::Contents); });
     commands_->Bind(Cmd::YouTube, [this] { QDesktopServices::openUrl(VideoPageUrl(captions_)); });
     commands_->Bind(Cmd::About, [this] { ShowAboutBox(this); });
 }
@@ -440,7 +440,7 @@ void TFrmMokuranta::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->key() == Qt::Key_F1) {
-        OpenHelpFile();
+        OpenHelpFile(HelpTopic::Contents);
         return;
     }
     QMainWindow::keyPressEvent(e);

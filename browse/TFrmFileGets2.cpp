@@ -75,7 +75,7 @@ QImage FittedPhoto(const QString &path, QSize *photoSize)
 } // namespace
 
 TFrmFileGets2::TFrmFileGets2(Mode mode, QWidget *parent, const QString &startFolder, const QString &fileName)
-    : TMokuDialog(parent), mode_(mode)
+    : TMokuDialog(HelpTopic::Browse, parent), mode_(mode)
 {
     setObjectName(QStringLiteral("FrmFileGets2"));
     tree_ = new TFolderView_Frame(this);

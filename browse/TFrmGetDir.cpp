@@ -16,7 +16,7 @@
 namespace moku {
 
 TFrmGetDir::TFrmGetDir(const QString &folder, bool snapShotMode, QWidget *parent)
-    : TMokuDialog(parent), snapShot_(snapShotMode)
+    : TMokuDialog(HelpTopic::Browse, parent), snapShot_(snapShotMode)
 {
     setObjectName(QStringLiteral("FrmGetDir"));
     tree_ = new TFolderView_Frame(this);

@@ -75,7 +75,6 @@ QString ImageFolder() { return DocumentsFolder() + QStringLiteral("Mokuranta/Ima
 QString PaperFolder() { return ProgramFolder() + QStringLiteral("Paper/"); }
 QString SampleLayoutFolder() { return ProgramFolder() + QStringLiteral("SampleLayOut/"); }
 QString SampleImageFolder() { return ProgramFolder() + QStringLiteral("SampleImage/"); }
-QString HelpFile() { return ProgramFolder() + QStringLiteral("help/Mokuranta.html"); }
 
 bool EnsureFolder(const QString &path)
 {

@@ -26,7 +26,6 @@ QString ImageFolder();         // documents + "Mokuranta/Image/"
 QString PaperFolder();         // program + "Paper/"
 QString SampleLayoutFolder();  // program + "SampleLayOut/"
 QString SampleImageFolder();   // program + "SampleImage/"
-QString HelpFile();            // program + "help/Mokuranta.html"
 
 // Creates the folder with all missing parents; true when it exists after.
 bool EnsureFolder(const QString &path);

@@ -2,7 +2,6 @@
 
 #include "app/captions/CaptionApplier.h"
 #include "core/Color.h"
-#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -28,7 +27,7 @@ void DialogBeep()
 
 int DialogBeepCount() { return g_beeps; }
 
-void OpenHelpFile() { QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile())); }
+void OpenHelpFile(HelpTopic topic) { QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile(topic))); }
 
 std::optional<TColor> PickColor(TColor initial, QWidget *parent)
 {
@@ -40,7 +39,7 @@ std::optional<TColor> PickColor(TColor initial, QWidget *parent)
     return FromQColor(c);
 }
 
-TMokuDialog::TMokuDialog(QWidget *parent) : QDialog(parent)
+TMokuDialog::TMokuDialog(HelpTopic topic, QWidget *parent) : QDialog(parent), helpTopic_(topic)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
@@ -76,7 +75,7 @@ void TMokuDialog::ApplyTexts(const QString &section)
 void TMokuDialog::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F1) {
-        OpenHelpFile();
+        OpenHelpFile(helpTopic_);
         return;
     }
     QDialog::keyPressEvent(e);

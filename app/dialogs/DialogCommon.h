@@ -4,6 +4,7 @@
 // colours, a clickable colour swatch, and the beep of a refused input.
 
 #include "core/Elements.h"
+#include "platform/HelpTopics.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -19,8 +20,8 @@ namespace moku {
 void DialogBeep();
 int DialogBeepCount();
 
-// Opens the help file with the desktop's viewer.
-void OpenHelpFile();
+// Opens the guide's page of `topic` with the desktop's viewer.
+void OpenHelpFile(HelpTopic topic);
 
 // The colour dialog, started on `initial`, with the sixteen custom colours
 // of the settings store (stored back when the user takes a colour).
@@ -32,12 +33,12 @@ std::optional<TColor> PickColor(TColor initial, QWidget *parent);
 // and kept rather than silently replaced.
 void SelectFontName(QComboBox *box, const QString &name);
 
-// A modal dialog whose F1 opens the help file and whose texts come from
-// its catalogue section (plus "ALL" for the OK and Cancel buttons).
+// A modal dialog whose F1 opens its page of the guide and whose texts come
+// from its catalogue section (plus "ALL" for the OK and Cancel buttons).
 class TMokuDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TMokuDialog(QWidget *parent = nullptr);
+    explicit TMokuDialog(HelpTopic topic, QWidget *parent = nullptr);
 
 protected:
     // OK ("BBtnOk") and Cancel ("BBtnCancel") wired to accept/reject.
@@ -45,6 +46,9 @@ protected:
     // Captions and hints of this dialog from `section` and "ALL".
     void ApplyTexts(const QString &section);
     void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    HelpTopic helpTopic_;
 };
 
 // A colour sample that opens the colour dialog when clicked.

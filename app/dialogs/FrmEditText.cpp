@@ -204,7 +204,7 @@ void TSamplePanel::paintEvent(QPaintEvent *)
 // ---- dialog -----------------------------------------------------------------
 
 TFrmEditText::TFrmEditText(TLabelNW &label, const DesignMetrics &m, QWidget *parent)
-    : TMokuDialog(parent), label_(label), m_(m), sample_(std::make_unique<TLabelNW>())
+    : TMokuDialog(HelpTopic::EditText, parent), label_(label), m_(m), sample_(std::make_unique<TLabelNW>())
 {
     CopyForSample(label_, *sample_);
     sample_->ScaleFlg = false;

@@ -11,7 +11,7 @@
 
 namespace moku {
 
-TFrmGetKinenbi::TFrmGetKinenbi(const TKinenbi *initial, QWidget *parent) : TMokuDialog(parent)
+TFrmGetKinenbi::TFrmGetKinenbi(const TKinenbi *initial, QWidget *parent) : TMokuDialog(HelpTopic::Kinenbi, parent)
 {
     setWindowTitle(QStringLiteral("記念日の入力"));
     auto label = [this](const char *name, const char *text) {

@@ -68,7 +68,7 @@ QLabel *Lbl(QWidget *parent, const QString &name)
 
 TFrmKantanDesign::TFrmKantanDesign(std::function<bool()> printerSetup, std::function<bool(const QString &)> openSample,
                                    QWidget *parent)
-    : TMokuDialog(parent), printerSetup_(std::move(printerSetup)), openSample_(std::move(openSample))
+    : TMokuDialog(HelpTopic::Wizard, parent), printerSetup_(std::move(printerSetup)), openSample_(std::move(openSample))
 {
     setObjectName(QStringLiteral("FrmKantanDesign"));
     showMessage = [this](const QString &code) {

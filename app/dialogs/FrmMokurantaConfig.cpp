@@ -313,7 +313,7 @@ QWidget *Body(QWidget *sheet, int width)
 
 std::span<const ConfigBinding> ConfigBindings() { return kBindings; }
 
-TFrmMokurantaConfig::TFrmMokurantaConfig(QWidget *parent) : TMokuDialog(parent)
+TFrmMokurantaConfig::TFrmMokurantaConfig(QWidget *parent) : TMokuDialog(HelpTopic::Config, parent)
 {
     setObjectName(QStringLiteral("FrmMokurantaConfig"));
     pickColor = [this](TColor initial) { return PickColor(initial, this); };

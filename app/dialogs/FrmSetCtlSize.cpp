@@ -35,7 +35,7 @@ QValidator::State TSizeFieldValidator::validate(QString &input, int &) const
     return Acceptable;
 }
 
-TFrmSetCtlSize::TFrmSetCtlSize(QWidget *parent) : TMokuDialog(parent)
+TFrmSetCtlSize::TFrmSetCtlSize(QWidget *parent) : TMokuDialog(HelpTopic::ControlSize, parent)
 {
     setWindowTitle(QStringLiteral(" サイズ変更"));
     auto *groups = new QHBoxLayout;

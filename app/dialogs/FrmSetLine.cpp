@@ -52,7 +52,7 @@ void TLineWidthDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, con
 }
 
 TFrmSetLine::TFrmSetLine(int &width, TColor &color, int zoomDpi, QWidget *parent)
-    : TMokuDialog(parent), width_(width), colorOut_(color), color_(color)
+    : TMokuDialog(HelpTopic::Line, parent), width_(width), colorOut_(color), color_(color)
 {
     setWindowTitle(QStringLiteral(" ラインの設定"));
     askColor = [this](TColor initial) { return PickColor(initial, this); };

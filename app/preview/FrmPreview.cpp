@@ -1,19 +1,18 @@
 #include "app/preview/FrmPreview.h"
 
 #include "app/captions/CaptionApplier.h"
+#include "app/dialogs/DialogCommon.h"
 #include "app/preview/ReachBoxes.h"
 #include "core/Color.h"
 #include "imaging/ImagingMessages.h"
 #include "platform/CatalogueCaptions.h"
 #include "platform/Messages.h"
-#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "print/PrintDialogs.h"
 #include "print/PrintJob.h"
 #include "print/Printer.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +24,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace moku {
@@ -226,7 +224,7 @@ bool TFrmPreview::eventFilter(QObject *watched, QEvent *e)
 void TFrmPreview::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F1) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile()));
+        OpenHelpFile(HelpTopic::Preview);
         return;
     }
     QDialog::keyPressEvent(e);

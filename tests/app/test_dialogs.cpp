@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -381,3 +383,41 @@ TEST(FrmGetKinenbi, EnterMovesToTheNextField)
 }
 
 } // namespace
+
+// ---- F1 ---------------------------------------------------------------------
+
+namespace {
+
+// Takes the "file" URLs the desktop would open, so F1 can be checked
+// without starting a browser.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList pages;
+public slots:
+    void open(const QUrl &url) { pages << url.fileName(); }
+};
+
+} // namespace
+
+TEST(DialogHelp, F1OpensTheDialogsPageOfTheGuide)
+{
+    OpenedUrls opened;
+    int width = 3;
+    TColor color = 0;
+    TFrmSetLine line(width, color, 96);
+    TFrmSetCtlSize size;
+    TFrmGetKinenbi kinenbi;
+    const std::pair<QWidget *, const char *> cases[] = {
+        {&line, "line_panel.html"}, {&size, "edit.html"}, {&kinenbi, "calendar.html"}};
+    for (const auto &[dialog, page] : cases) {
+        opened.pages.clear();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(dialog, &f1);
+        EXPECT_EQ(opened.pages, QStringList{QString::fromLatin1(page)});
+    }
+}
+
+#include "test_dialogs.moc"
