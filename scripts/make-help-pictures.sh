@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes every picture of the user guide (help/img/) with the program itself:
-# the guide's layouts (help/pictures/layouts/*.ini) become .cp2 files,
+# the guide's layouts (samples/guide/layouts/*.ini) become .cp2 files,
 # MakeHelpPictures drops photos into them in the real windows under Xvfb and
 # saves the windows and dialogs, and `mokuranta --render` draws the filled
 # pages.  Run it after changes to the windows:
@@ -64,7 +64,7 @@ cp "$SOURCE_PHOTOS/exif-org/fujifilm-dx10.jpg" "$PHOTOS/okonomiyaki.jpg"
 # user keeps layouts.
 LAYOUTS=$WORK/layouts SHOTS=$WORK/shots SAVED="$XDG_DOCUMENTS_DIR/Mokuranta/レイアウト"
 mkdir -p "$LAYOUTS" "$SHOTS" "$SAVED"
-for desc in help/pictures/layouts/*.ini; do
+for desc in samples/guide/layouts/*.ini; do
   "$BUILD/samples/MakeSampleLayout" "$desc" "$LAYOUTS/$(basename "$desc" .ini).cp2"
 done
 
@@ -73,8 +73,8 @@ done
 bash scripts/start-cups.sh >/dev/null 2>&1 || echo "make-help-pictures: no CUPS; the built-in PDF printer is used"
 
 XVFB=(xvfb-run -a -s '-screen 0 1600x1000x24')
-"${XVFB[@]}" "$BUILD/help/pictures/MakeHelpPictures" "$LAYOUTS" "$PHOTOS" "$SAVED" "$SHOTS"
-MOKURANTA_NO_PRINTER=1 "${XVFB[@]}" "$BUILD/help/pictures/MakeHelpPictures" --no-printer "$SHOTS"
+"${XVFB[@]}" "$BUILD/samples/guide/MakeHelpPictures" "$LAYOUTS" "$PHOTOS" "$SAVED" "$SHOTS"
+MOKURANTA_NO_PRINTER=1 "${XVFB[@]}" "$BUILD/samples/guide/MakeHelpPictures" --no-printer "$SHOTS"
 
 # Whole pages as they print, about 800 pixels on the longer side: 96 dpi
 # for A5, 68 for A4.

@@ -4,7 +4,7 @@
 //     MakeHelpPictures --no-printer OUT              the window without a printer
 //
 // LAYOUTS holds the guide's layouts with empty frames (made by
-// MakeSampleLayout from help/pictures/layouts/).  The photos go in as a user
+// MakeSampleLayout from samples/guide/layouts/).  The photos go in as a user
 // puts them there: dropped on the page as files, borders and captions set on
 // the photo page, shooting information dragged out of the EXIF display.
 // Each filled page is saved as SAVED/NAME.cp2 for `--render` (and for the
