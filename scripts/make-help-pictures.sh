@@ -59,6 +59,8 @@ cp "$SOURCE_PHOTOS"/gps/DSCN00{10,12,21,25,27,29,38,40,42}.jpg "$PHOTOS/"
 cp "$SOURCE_PHOTOS/hdr/iphone_hdr_NO.jpg" "$PHOTOS/flowers.jpg"
 cp "$SOURCE_PHOTOS/tests/11-tests.jpg" "$PHOTOS/valley.jpg"
 cp "$SOURCE_PHOTOS/exif-org/fujifilm-dx10.jpg" "$PHOTOS/okonomiyaki.jpg"
+# One fixed date, so the folder pictures do not change from run to run.
+touch -d "2025-10-18 10:00" "$PHOTOS"/*.jpg
 
 # The guide's layouts with empty frames; the filled pages are saved where a
 # user keeps layouts.
@@ -90,6 +92,6 @@ render "$LAYOUTS/lines.cp2" render-lines 68
 # At most 900 pixels wide and a palette of 256 colours keep the guide small.
 mkdir -p "$OUT"
 for shot in "$SHOTS"/*.png; do
-  convert "$shot" -resize '900x>' -dither FloydSteinberg -colors 256 "PNG8:$OUT/$(basename "$shot")"
+  convert "$shot" -define png:exclude-chunks=date,time -resize '900x>' -dither FloydSteinberg -colors 256 "PNG8:$OUT/$(basename "$shot")"
 done
 du -sh "$OUT"
