@@ -1,20 +1,16 @@
 #include "app/Artwork.h"
 #include "app/Icons.h"
 #include "app/MainWindow.h"
+#include "app/ProgramStart.h"
 #include "app/SingleInstance.h"
 #include "app/captions/CaptionApplier.h"
 #include "cli/Cli.h"
-#include "exif/ExifDataFiles.h"
-#include "exif/ExifGroupFiles.h"
-#include "platform/CatalogueFiles.h"
-#include "platform/DataFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
@@ -58,16 +54,6 @@ void EnsureRuntimeDir()
         if (::stat(dir.constData(), &st) == 0 && st.st_uid == getuid() && (st.st_mode & 077) == 0)
             qputenv("XDG_RUNTIME_DIR", dir);
     }
-}
-
-// The program speaks Japanese whatever the desktop's language: Qt's own
-// dialogs and buttons too.
-void UseJapanese(QApplication &app, QTranslator &qt)
-{
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    if (qt.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qt);
 }
 
 // A session that ends (logout, `kill`) sends SIGTERM or SIGHUP: the program
@@ -115,7 +101,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QLatin1String(moku::kProgramVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("mokuranta"));
     QTranslator qtTexts;
-    UseJapanese(app, qtTexts);
+    moku::UseJapanese(app, qtTexts);
     moku::UseProgramIcons();
 
     // A second start hands its files to the running window and ends.
@@ -130,15 +116,7 @@ int main(int argc, char *argv[])
                          (Qt::ShiftModifier | Qt::ControlModifier);
     if (qEnvironmentVariableIsEmpty("MOKURANTA_NO_SPLASH"))
         ShowSplash();
-    // The catalogue, then the EXIF title and group files, through the same
-    // scheme; their working copies go when the window has gone.
-    std::vector<moku::DataFile> exifFiles = {moku::DataFile(QStringLiteral("EXT01"), moku::DefaultExt01Text),
-                                             moku::DataFile(QStringLiteral("EXK01"), moku::DefaultExk01Text)};
-    for (moku::DataFile &f : moku::ExifGroupDataFiles())
-        exifFiles.push_back(std::move(f));
-    const moku::CatalogueSession catalogue(rebuild, std::move(exifFiles));
-    if (catalogue.Started())
-        moku::FollowExifDataFiles(catalogue.Extra()[0].workingPath(), catalogue.Extra()[1].workingPath());
+    const moku::TProgramData data(rebuild);
 
     moku::TFrmMokuranta window(args);
     instance.Listen([&window](const QStringList &files) {

@@ -13,6 +13,7 @@
 
 #include "app/Icons.h"
 #include "app/MainWindow.h"
+#include "app/ProgramStart.h"
 #include "app/calendar/CalendarPanel.h"
 #include "app/pages/PhotoPage.h"
 #include "app/dialogs/FrmEditText.h"
@@ -28,10 +29,6 @@
 #include "browse/ThumbLoader.h"
 #include "core/editing/HitTest.h"
 #include "elements/photo/PhotoLayout.h"
-#include "exif/ExifDataFiles.h"
-#include "exif/ExifGroupFiles.h"
-#include "platform/CatalogueFiles.h"
-#include "platform/DataFile.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
@@ -41,7 +38,6 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -461,20 +457,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mokuranta"));
-    // Japanese throughout, Qt's own buttons too, as the program starts.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    // Japanese throughout and the program's data files, as the program starts.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTexts);
+    UseJapanese(app, qtTexts);
     UseProgramIcons();
-    std::vector<DataFile> exifFiles = {DataFile(QStringLiteral("EXT01"), DefaultExt01Text),
-                                       DataFile(QStringLiteral("EXK01"), DefaultExk01Text)};
-    for (DataFile &f : ExifGroupDataFiles())
-        exifFiles.push_back(std::move(f));
-    const CatalogueSession catalogue(false, std::move(exifFiles));
-    if (catalogue.Started())
-        FollowExifDataFiles(catalogue.Extra()[0].workingPath(), catalogue.Extra()[1].workingPath());
+    const TProgramData data(false);
 
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--no-printer"))
