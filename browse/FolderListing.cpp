@@ -15,6 +15,16 @@
 namespace moku {
 namespace {
 
+// Names in the order a person reads them: case ignored, digits by value,
+// kana and kanji as a Japanese reader expects, whatever the process locale.
+QCollator NameOrder()
+{
+    QCollator c(QLocale(QLocale::Japanese, QLocale::Japan));
+    c.setNumericMode(true);
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+}
+
 struct DirCloser {
     void operator()(DIR *d) const { ::closedir(d); }
 };
@@ -85,9 +95,7 @@ QList<SubFolder> FolderListing::SubFolders(const QString &folder, const std::ato
             break;
         s.hasChildren = HasSubFolder(base + s.name);
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameOrder();
     std::sort(out.begin(), out.end(),
               [&](const SubFolder &a, const SubFolder &b) { return collator.compare(a.name, b.name) < 0; });
     return out;
@@ -111,6 +119,10 @@ QStringList FolderListing::Files(const QString &folder, FileKind kind)
             out << name;
         return true;
     });
+    // The directory's own order is no order on Linux file systems; people
+    // expect a camera's DSC_0009 before DSC_0010, as their file manager shows.
+    const QCollator collator = NameOrder();
+    std::sort(out.begin(), out.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     return out;
 }
 

@@ -93,9 +93,7 @@ TEST(FolderListing, LeavesOutHiddenAndUnusableNamesAndUnreadableFolders)
     EXPECT_FALSE(subs[1].hasChildren);
     EXPECT_TRUE(subs[2].hasChildren);
 
-    QStringList photos = FolderListing::Files(root, FileKind::Photos);
-    photos.sort();
-    EXPECT_EQ(photos, (QStringList{"ok.jpg", "w.tiff", "x.JPG", "y.jpeg", "z.Tif"}));
+    EXPECT_EQ(FolderListing::Files(root, FileKind::Photos), (QStringList{"ok.jpg", "w.tiff", "x.JPG", "y.jpeg", "z.Tif"}));
     EXPECT_EQ(FolderListing::Files(root, FileKind::Layouts), QStringList{"u.cp2"});
     EXPECT_EQ(FolderListing::Files(root, FileKind::Templates), QStringList{"t.CP0"});
 
@@ -113,3 +111,17 @@ TEST(FolderListing, LeavesOutHiddenAndUnusableNamesAndUnreadableFolders)
 }
 
 } // namespace
+
+// Photos come in the order people read their names, whatever order the file
+// system keeps them in: case ignored, numbers by value.
+TEST(FolderListingOrder, FilesInNameOrderWithNumbersByValue)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + u'/';
+    const QStringList shuffled = {"IMG_10.JPG", "dsc_0002.jpg", "IMG_9.jpg", "DSC_0010.jpg", "img_100.tif", "DSC_0001.JPG"};
+    for (const QString &f : shuffled)
+        ASSERT_TRUE(WriteBytes(root + f, "x"));
+    EXPECT_EQ(FolderListing::Files(root, FileKind::Photos),
+              (QStringList{"DSC_0001.JPG", "dsc_0002.jpg", "DSC_0010.jpg", "IMG_9.jpg", "IMG_10.JPG", "img_100.tif"}));
+}
