@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QSet>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -22,24 +21,17 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include "common/TestEnv.h"
+
 using namespace moku;
 
 namespace {
 
-// Own settings and data folders for each test.
+// Own settings and data folders for each test, and the printers present.
 class Commands : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
-        qputenv("XDG_DOCUMENTS_DIR", home_.filePath("docs").toUtf8());
-        qputenv("MOKURANTA_NO_PRINTER", "");
-    }
-
 private:
-    QTemporaryDir home_;
+    moku::test::PrivateUser user_;
+    moku::test::ScopedEnv printer_{"MOKURANTA_NO_PRINTER", std::nullopt};
 };
 
 } // namespace

@@ -12,9 +12,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include "common/TestEnv.h"
 
 using namespace moku;
 
@@ -22,23 +23,16 @@ namespace {
 
 class ContactPage : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
-        qputenv("XDG_DOCUMENTS_DIR", home_.filePath("docs").toUtf8());
-        qputenv("MOKURANTA_NO_PRINTER", "");
-    }
     QString Photo(const char *name, int w, int h)
     {
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(Qt::darkGreen);
-        const QString path = home_.filePath(name);
+        const QString path = user_.path(QLatin1String(name));
         img.save(path, "JPEG");
         return path;
     }
-    QTemporaryDir home_;
+    moku::test::PrivateUser user_;
+    moku::test::ScopedEnv printer_{"MOKURANTA_NO_PRINTER", std::nullopt};
 };
 
 // A menu item's or a sub-menu's enabling.
