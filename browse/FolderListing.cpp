@@ -11,18 +11,34 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace moku {
 namespace {
 
-// Names in the order a person reads them: case ignored, digits by value,
-// kana and kanji as a Japanese reader expects, whatever the process locale.
-QCollator NameOrder()
+// Sorts items by name in the order a person reads them: case ignored,
+// digits by value, kana and kanji as a Japanese reader expects, whatever the
+// process locale.  One collation key per name, so a folder of thousands of
+// photos sorts in a few milliseconds on the window's thread.
+template <typename T, typename NameOf>
+void SortByName(QList<T> &items, NameOf nameOf)
 {
-    QCollator c(QLocale(QLocale::Japanese, QLocale::Japan));
-    c.setNumericMode(true);
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
+    QCollator collator(QLocale(QLocale::Japanese, QLocale::Japan));
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(items.size());
+    for (const T &item : items)
+        keys.push_back(collator.sortKey(nameOf(item)));
+    std::vector<qsizetype> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+    QList<T> sorted;
+    sorted.reserve(items.size());
+    for (qsizetype i : order)
+        sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
 }
 
 struct DirCloser {
@@ -95,9 +111,7 @@ QList<SubFolder> FolderListing::SubFolders(const QString &folder, const std::ato
             break;
         s.hasChildren = HasSubFolder(base + s.name);
     }
-    const QCollator collator = NameOrder();
-    std::sort(out.begin(), out.end(),
-              [&](const SubFolder &a, const SubFolder &b) { return collator.compare(a.name, b.name) < 0; });
+    SortByName(out, [](const SubFolder &s) { return s.name; });
     return out;
 }
 
@@ -121,8 +135,7 @@ QStringList FolderListing::Files(const QString &folder, FileKind kind)
     });
     // The directory's own order is no order on Linux file systems; people
     // expect a camera's DSC_0009 before DSC_0010, as their file manager shows.
-    const QCollator collator = NameOrder();
-    std::sort(out.begin(), out.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    SortByName(out, [](const QString &name) { return name; });
     return out;
 }
 
