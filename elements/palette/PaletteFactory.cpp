@@ -66,6 +66,14 @@ TMlImageWW *GridUnder(TControl *hit, int *komaNo)
     return grid;
 }
 
+// Dropped photos get working copies of the size the settings ask for.
+PlaceOptions DropOptions()
+{
+    PlaceOptions opt;
+    opt.workingSize = Settings::Env::ThumbFileSize.Read();
+    return opt;
+}
+
 } // namespace
 
 GridBuild GridBuildFor(const DropContext &ctx)
@@ -241,8 +249,7 @@ TControl *PaletteFactory::PlacePhotos(const QStringList &files, const DropContex
                                       std::vector<Failure> *failures)
 {
     TControl *last = nullptr;
-    PlaceOptions opt;
-    opt.workingSize = Settings::Env::ThumbFileSize.Read();
+    const PlaceOptions opt = DropOptions();
     int step = 0;
     for (const QString &path : files) {
         DropContext at = ctx;
@@ -297,9 +304,8 @@ TControl *PaletteFactory::FillContactAt(TControl *hit, const QStringList &files,
         start = frames.front();
     if (!start)
         return nullptr;
-    PlaceOptions opt;
+    PlaceOptions opt = DropOptions();
     opt.autoRotate = Settings::Contact::Rotate.Read();
-    opt.workingSize = Settings::Env::ThumbFileSize.Read();
     PlaceFileFailure stop;
     const int pos = FillContact(*sheet, *start, files, 0, opt, ctx.metrics, ctx.newName, &stop);
     if (failures && stop.result != kPlaced)
@@ -331,11 +337,9 @@ TControl *PaletteFactory::FillPhotoAt(TControl *hit, QStringList *files, const D
     TImageWW *pic = photo ? PhotoPicture(*photo) : nullptr;
     if (!pic || pic->hImage || !pic->FileName.isEmpty() || files->isEmpty())
         return nullptr;
-    PlaceOptions opt;
-    opt.workingSize = Settings::Env::ThumbFileSize.Read();
     const QString path = files->takeFirst();
     PlaceFailure why;
-    const int r = PlacePictureFile(*pic, path, opt, ctx.metrics, &why);
+    const int r = PlacePictureFile(*pic, path, DropOptions(), ctx.metrics, &why);
     if (r != kPlaced) {
         if (failures)
             failures->push_back({path, why, r});
@@ -355,9 +359,7 @@ TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
         return sheet;
     int komaNo = 0;
     if (TMlImageWW *grid = GridUnder(hit, &komaNo)) {
-        PlaceOptions opt;
-        opt.workingSize = Settings::Env::ThumbFileSize.Read();
-        FillGrid(*grid, files, 0, komaNo, opt, ctx.metrics, GridBuildFor(ctx).newName, &failures_);
+        FillGrid(*grid, files, 0, komaNo, DropOptions(), ctx.metrics, GridBuildFor(ctx).newName, &failures_);
         return grid;
     }
     QStringList rest = files;
