@@ -722,17 +722,7 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
     DropContext ctx{layout_->DesignBase, designPx, engine_->Metrics(), designScale_,
                     [this](bool photo) { return layout_->NewName(photo); }};
     std::vector<PaletteFactory::Failure> failures;
-    // On a contact sheet the photos fill its frames from the one dropped on.
-    // An empty photo takes the first one; the rest become photos of their own.
-    TControl *hit = ElementAt(layout_->DesignBase, designPx);
-    TControl *last = factory_.FillContactAt(hit, files, ctx, &failures, nullptr);
-    if (!last) {
-        QStringList rest = files;
-        TControl *filled = factory_.FillPhotoAt(hit, &rest, ctx, &failures);
-        last = factory_.PlacePhotos(rest, ctx, &failures);
-        if (!last)
-            last = filled;
-    }
+    TControl *last = factory_.PlaceDroppedPhotos(ElementAt(layout_->DesignBase, designPx), files, ctx, &failures);
     ReportPlaceFailures(failures);
     if (last) {
         engine_->SelectOnly(last);

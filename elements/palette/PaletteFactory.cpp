@@ -286,7 +286,7 @@ TControl *PaletteFactory::PlacePhotos(const QStringList &files, const DropContex
 }
 
 TControl *PaletteFactory::FillContactAt(TControl *hit, const QStringList &files, const DropContext &ctx,
-                                        std::vector<Failure> *failures, int *position)
+                                        std::vector<Failure> *failures)
 {
     TContactWW *sheet = hit ? dynamic_cast<TContactWW *>(hit) : nullptr;
     if (!sheet && hit)
@@ -307,11 +307,9 @@ TControl *PaletteFactory::FillContactAt(TControl *hit, const QStringList &files,
     PlaceOptions opt = DropOptions();
     opt.autoRotate = Settings::Contact::Rotate.Read();
     PlaceFileFailure stop;
-    const int pos = FillContact(*sheet, *start, files, 0, opt, ctx.metrics, ctx.newName, &stop);
+    FillContact(*sheet, *start, files, 0, opt, ctx.metrics, ctx.newName, &stop);
     if (failures && stop.result != kPlaced)
         failures->push_back(stop);
-    if (position)
-        *position = pos;
     return sheet;
 }
 
@@ -355,16 +353,22 @@ TControl *PaletteFactory::DropThumbnails(TControl *hit, const DropContext &ctx)
     const QStringList files = files_;
     files_.clear();
     failures_.clear();
-    if (TControl *sheet = FillContactAt(hit, files, ctx, &failures_, nullptr))
-        return sheet;
     int komaNo = 0;
     if (TMlImageWW *grid = GridUnder(hit, &komaNo)) {
         FillGrid(*grid, files, 0, komaNo, DropOptions(), ctx.metrics, GridBuildFor(ctx).newName, &failures_);
         return grid;
     }
+    return PlaceDroppedPhotos(hit, files, ctx, &failures_);
+}
+
+TControl *PaletteFactory::PlaceDroppedPhotos(TControl *hit, const QStringList &files, const DropContext &ctx,
+                                             std::vector<Failure> *failures)
+{
+    if (TControl *sheet = FillContactAt(hit, files, ctx, failures))
+        return sheet;
     QStringList rest = files;
-    TControl *filled = FillPhotoAt(hit, &rest, ctx, &failures_);
-    TControl *last = PlacePhotos(rest, ctx, &failures_);
+    TControl *filled = FillPhotoAt(hit, &rest, ctx, failures);
+    TControl *last = PlacePhotos(rest, ctx, failures);
     return last ? last : filled;
 }
 

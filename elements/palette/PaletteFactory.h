@@ -28,30 +28,29 @@ public:
     std::function<ExifDrag(DragSource source)> exifSource;
 
     // The photo files of the next thumbnail (or shell) drop: dropped on a
-    // grid they fill its cells from the one under the mouse, elsewhere each
-    // becomes a photo element.
+    // grid they fill its cells from the one under the mouse, elsewhere they
+    // are placed as PlaceDroppedPhotos says.
     void SetDroppedFiles(const QStringList &files) { files_ = files; }
-    // Places photo files as new photo elements at ctx.point (each one 5 px
-    // further down and right); returns the last one placed, with the
-    // failures in `failures` (path and why) for the caller's messages.
     using Failure = PlaceFileFailure;
-    TControl *PlacePhotos(const QStringList &files, const DropContext &ctx, std::vector<Failure> *failures);
-    // Photo files dropped on a contact sheet fill it frame by frame from the
-    // frame under the drop (portrait photos turned when the "Rotate" setting
-    // asks).  Returns the sheet, or nullptr when hit is in no sheet;
-    // `position` gets the first file not placed.
-    TControl *FillContactAt(TControl *hit, const QStringList &files, const DropContext &ctx,
-                            std::vector<Failure> *failures, int *position);
-    // Photo files dropped on a photo element that holds no photo yet (a
-    // page made from a sample, say): the first file fills it and is taken
-    // off `files`; the frame keeps the size it was designed with and the
-    // picture covers it.  Returns the photo, or nullptr when hit is in no
-    // empty photo or the file could not be placed (then in `failures`).
-    TControl *FillPhotoAt(TControl *hit, QStringList *files, const DropContext &ctx, std::vector<Failure> *failures);
+    // Photo files dropped at ctx.point on hit (nullptr: the page): a contact
+    // sheet fills its frames from the one under the drop (portrait photos
+    // turned when the "Rotate" setting asks); an empty photo element (a page
+    // made from a sample, say) takes the first file, its frame keeping the
+    // size it was designed with and the picture covering it; every other
+    // file becomes a new photo element at ctx.point, each 5 px further down
+    // and right.  Returns the element to select (nullptr: nothing placed);
+    // what could not be placed goes to `failures` for the caller's messages.
+    TControl *PlaceDroppedPhotos(TControl *hit, const QStringList &files, const DropContext &ctx,
+                                 std::vector<Failure> *failures);
     // The files of the last thumbnail drop that could not be placed.
     std::vector<Failure> TakeFailures() { return std::move(failures_); }
 
 private:
+    TControl *FillContactAt(TControl *hit, const QStringList &files, const DropContext &ctx,
+                            std::vector<Failure> *failures);
+    TControl *FillPhotoAt(TControl *hit, QStringList *files, const DropContext &ctx, std::vector<Failure> *failures);
+    TControl *PlacePhotos(const QStringList &files, const DropContext &ctx, std::vector<Failure> *failures);
+
     QStringList files_;
     std::vector<Failure> failures_;
 };
