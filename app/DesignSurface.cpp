@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -45,6 +46,8 @@ DesignSurface::DesignSurface(QWidget *parent) : QWidget(parent)
     setAcceptDrops(true);
     setMouseTracking(true); // the pointer shows what a press would take
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click gives the page the keys (Delete, arrows) away from the panels' fields.
+    setFocusPolicy(Qt::ClickFocus);
     const QDate today = QDate::currentDate();
     calendarYear_ = today.year();
     calendarMonth_ = today.month();
@@ -128,6 +131,14 @@ void DesignSurface::mousePressEvent(QMouseEvent *e)
 {
     if (listener.press)
         listener.press(e, ToDesign(e->position().toPoint()));
+}
+
+void DesignSurface::keyPressEvent(QKeyEvent *e)
+{
+    if (listener.key && listener.key(e))
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void DesignSurface::mouseMoveEvent(QMouseEvent *e)

@@ -52,12 +52,15 @@ public:
         std::function<void(QMouseEvent *, QPoint)> press, move, release, doubleClick;
         std::function<bool(const QMimeData *, QPoint)> dragOver;
         std::function<void(const QMimeData *, QPoint)> drop;
+        // A key pressed while the page has the focus; true: handled.
+        std::function<bool(QKeyEvent *)> key;
     };
     Listener listener;
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;

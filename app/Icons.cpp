@@ -14,6 +14,7 @@ constexpr struct {
     {"SBtnNew", "document-new"},           {"SBtnFileRead", "document-open"},
     {"SBtnUpDate", "document-save"},       {"SBtnPrint", "document-print"},
     {"SBtnPreView", "document-print-preview"}, {"SBtnPrintExif", "moku-exif-print"},
+    {"SBtnUndo", "edit-undo"},             {"SBtnRedo", "edit-redo"},
     {"SBtnCut", "edit-cut"},               {"SBtnCopy", "edit-copy"},
     {"SBtnPast", "edit-paste"},            {"SBtnSelect", "edit-select-all"},
     {"SBtnUnSelect", "moku-deselect"},     {"SBtnDel", "edit-delete"},

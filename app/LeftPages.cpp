@@ -43,8 +43,8 @@ void TLeftPages::TurnTo(TControl *cur)
         setCurrentWidget(grid_);
     else if (cal && cal->CBoxType == 0)
         setCurrentWidget(calendar_);
-    else if (cur)
-        setCurrentIndex(0);
+    else if (cur || currentWidget() != calendar_)
+        setCurrentIndex(0); // no page keeps showing an element that is gone
 }
 
 } // namespace moku

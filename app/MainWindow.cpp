@@ -15,6 +15,7 @@
 #include "app/captions/CaptionApplier.h"
 #include "app/commands/CommandSet.h"
 #include "core/Color.h"
+#include "core/RecoveryFile.h"
 #include "elements/exiflabel/ExifLabels.h"
 #include "app/pages/ElementToolBar.h"
 #include "app/pages/ExifPanel.h"
@@ -30,6 +31,7 @@
 #include "browse/TFrmFileGets2.h"
 #include "elements/picture/Picture.h"
 #include "output/PagePicture.h"
+#include "platform/Catalogue.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -42,6 +44,11 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
+#include <QTimer>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QAbstractButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -65,6 +72,14 @@ TFrmMokuranta::TFrmMokuranta(const QStringList &args)
     if (screenDpi_ <= 0)
         screenDpi_ = 96;
     engine_ = std::make_unique<EditingEngine>(*layout_, factory_, static_cast<EditingHost &>(*this));
+    history_ = std::make_unique<EditHistory>(*layout_, [this] { return Context(); });
+    recovery_ = std::make_unique<RecoveryFile>(StateFolder());
+    autosave_ = new QTimer(this);
+    connect(autosave_, &QTimer::timeout, this, [this] {
+        AutoSaveNow();
+        // A changed setting takes effect at the next write.
+        autosave_->setInterval(std::max(1, Settings::Main::AutoSaveSec.Read()) * 1000);
+    });
     pictures_ = new TPagePictures(*layout_, [this] { return engine_->Metrics(); }, this);
     pictures_->changed = [this] { surface_->update(); MenuSet(); };
 
@@ -75,8 +90,12 @@ TFrmMokuranta::TFrmMokuranta(const QStringList &args)
     BuildPanels();
     for (PropertyPage *page : Pages()) {
         // Every page shows what the change did, whichever page made it.
-        page->onChange = [this] {
-            DesignChanged();
+        page->onChange = [this](EditStep step) {
+            // Edits typed into one field in a row are one step.
+            QWidget *f = QApplication::focusWidget();
+            const bool typing = qobject_cast<QAbstractSpinBox *>(f) || qobject_cast<QLineEdit *>(f) ||
+                                qobject_cast<QComboBox *>(f);
+            DesignChanged(step, typing ? QString::number(quintptr(f), 16) : QString());
             RefreshPropertyPanel(); // a change on one page shows on the others
             surface_->update();
         };
@@ -101,10 +120,14 @@ void TFrmMokuranta::BindCommands()
 {
     auto edit = [this](Cmd id, auto op) {
         commands_->Bind(id, [this, op] {
+            exifPanel_->StorePendingEdit();
             (engine_.get()->*op)();
+            CommitEngineStep();
             SelectionChanged();
         });
     };
+    commands_->Bind(Cmd::Undo, [this] { Undo(); });
+    commands_->Bind(Cmd::Redo, [this] { Redo(); });
     commands_->Bind(Cmd::New, [this] { CmdNew(); });
     commands_->Bind(Cmd::Open, [this] { CmdOpen(); });
     commands_->Bind(Cmd::Save, [this] { CmdSave(); });
@@ -126,20 +149,20 @@ void TFrmMokuranta::BindCommands()
         for (int i = 0; i < 7; ++i)
             commands_->Bind(Cmd(int(first) + i), [this, tag = tag0 + i] {
                 engine_->Align(tag);
-                DesignChanged();
+                CommitEngineStep();
                 surface_->update();
             });
     commands_->Bind(Cmd::Size, [this] {
         if (const std::optional<SizeRequest> req = TFrmSetCtlSize::Ask(this)) {
             engine_->ApplySize(*req);
-            DesignChanged();
+            CommitEngineStep();
             SelectionChanged();
         }
     });
     commands_->Bind(Cmd::PageColor, [this] {
         if (const std::optional<TColor> c = PickColor(layout_->DesignBase.BackColor, this)) {
             engine_->SetPageColor(*c);
-            DesignChanged();
+            CommitEngineStep();
             surface_->update();
         }
     });
@@ -231,18 +254,26 @@ void TFrmMokuranta::BuildPanels()
     statusBar()->addPermanentWidget(status1_);
     printing_ = std::make_unique<TPrintCommands>(
         *commands_, printer_, *layout_,
-        TPrintCommands::Window{this, progress_, [this](bool relayout) { SetPaper(relayout); },
-                               [this] { return PageOptions(); }, [this] { DesignChanged(); },
+        TPrintCommands::Window{this, progress_,
+                               [this](bool relayout) {
+                                   // Printing and the preview begin here: an EXIF value still
+                                   // being typed goes onto the page first.
+                                   exifPanel_->StorePendingEdit();
+                                   SetPaper(relayout);
+                               },
+                               [this] { return PageOptions(); }, [this] { DesignChanged(EditStep::Paper); },
                                [this](const QString &text) { ShowError(text); }});
 
     // Design surface events go to the editing engine.
     area_->RouteMouseTo(*engine_, [this] {
+        CommitEngineStep(); // a drag is one step, taken when the button comes up
         MenuSet();
         UpdateTitle();
     }, [this] {
         if (dynamic_cast<TLabelNW *>(engine_->Current()))
             textTools_->EditText();
     });
+    surface_->listener.key = [this](QKeyEvent *e) { return PageKey(e); };
     surface_->listener.dragOver = [this](const QMimeData *mime, QPoint p) {
         if (noPrinter_)
             return false;
@@ -251,9 +282,10 @@ void TFrmMokuranta::BuildPanels()
         return !LocalFiles(mime).isEmpty();
     };
     surface_->listener.drop = [this](const QMimeData *mime, QPoint p) {
+        exifPanel_->StorePendingEdit();
         if (const auto tool = PaletteTool(mime)) {
-            if (engine_->Drop(*tool, p))
-                DesignChanged();
+            engine_->Drop(*tool, p);
+            CommitEngineStep();
             SelectionChanged();
             surface_->update();
             return;
@@ -277,8 +309,8 @@ void TFrmMokuranta::BuildPanels()
             return;
         }
         factory_.SetDroppedFiles(photos);
-        if (engine_->Drop(DragSource::Thumbnails, p))
-            DesignChanged();
+        engine_->Drop(DragSource::Thumbnails, p);
+        CommitEngineStep();
         ReportPlaceFailures(factory_.TakeFailures());
         SelectionChanged();
     };
@@ -386,6 +418,9 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
         RestoreWindowPlacement(this, PlacementKind::Main);
         return;
     }
+    ResetHistory();
+    OfferRecovery();
+    autosave_->start(std::max(1, Settings::Main::AutoSaveSec.Read()) * 1000);
     OpenFromShell(startArgs_); // photos as if dropped from the shell
     RestoreWindowPlacement(this, PlacementKind::Main);
     calendar_->LoadKinenbi();
@@ -415,6 +450,7 @@ void TFrmMokuranta::closeEvent(QCloseEvent *e)
             return;
         }
     }
+    recovery_->Remove(); // a normal end leaves nothing to recover
     calendar_->SaveKinenbi();
     exifPanel_->Close();
     sides_->Save();
@@ -423,22 +459,44 @@ void TFrmMokuranta::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
+bool TFrmMokuranta::PageKey(QKeyEvent *e)
+{
+    if (noPrinter_)
+        return false;
+    if (e->key() == Qt::Key_Delete) {
+        exifPanel_->StorePendingEdit();
+        engine_->DeleteSelection();
+        CommitEngineStep();
+        SelectionChanged();
+        return true;
+    }
+    // Arrow keys move the selection one pixel, ten with Shift.
+    const int step = e->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    QPoint d;
+    switch (e->key()) {
+    case Qt::Key_Left: d = {-step, 0}; break;
+    case Qt::Key_Right: d = {step, 0}; break;
+    case Qt::Key_Up: d = {0, -step}; break;
+    case Qt::Key_Down: d = {0, step}; break;
+    default: return false;
+    }
+    if (engine_->Nudge(d.x(), d.y())) {
+        CommitEngineStep();
+        surface_->update();
+    }
+    return true;
+}
+
 void TFrmMokuranta::keyPressEvent(QKeyEvent *e)
 {
+    // Keys that no field, list or grid took act on the page only when the
+    // focus is nowhere in particular: a Delete in the EXIF grid, the lens
+    // list or a property field never deletes an element.
     QWidget *f = QApplication::focusWidget();
-    if (qobject_cast<QAbstractSpinBox *>(f) || qobject_cast<QComboBox *>(f)) {
-        QMainWindow::keyPressEvent(e);
+    const bool onPage = !f || f == this || f == surface_ || f->isAncestorOf(surface_) ||
+                        qobject_cast<QToolBar *>(f) || qobject_cast<QAbstractButton *>(f);
+    if (e->key() == Qt::Key_Delete && onPage && PageKey(e))
         return;
-    }
-    if (e->key() == Qt::Key_Delete) {
-        const bool had = engine_->Current() != nullptr;
-        engine_->DeleteSelection();
-        if (had)
-            DesignChanged();
-        SelectionChanged();
-        surface_->update();
-        return;
-    }
     if (e->key() == Qt::Key_F1) {
         OpenHelpFile(HelpTopic::Contents);
         return;
@@ -527,13 +585,29 @@ bool TFrmMokuranta::ResizeElement(TControl &el, const QRect &bounds)
 void TFrmMokuranta::ElementsPasted(const std::vector<TControl *> &elements)
 {
     pictures_->LayOutPasted(elements);
-    DesignChanged();
 }
 
 void TFrmMokuranta::MenuSet()
 {
-    if (!noPrinter_)
-        commands_->Enable(CommandStateOf(*engine_));
+    if (noPrinter_)
+        return;
+    CommandState state = CommandStateOf(*engine_);
+    state.undo = history_->CanUndo();
+    state.redo = history_->CanRedo();
+    commands_->Enable(state);
+    // The items say what they would undo or redo.
+    // A catalogue kept from an older version lacks these texts: the built-in ones stand in.
+    const auto text = [this](const QString &key) {
+        const QString t = captions_.text(kMain, key);
+        return t.isEmpty() ? BuiltInCh().readString(kMain, key) : t;
+    };
+    const auto caption = [&text, this](Cmd id, std::optional<EditStep> step) {
+        const QString key = QLatin1String(RowOf(id).menuKey);
+        commands_->Action(id)->setText(step ? text(key + QLatin1String("_Step")).arg(text(QLatin1String(EditStepKey(*step))))
+                                            : text(key + QLatin1String("_Caption")));
+    };
+    caption(Cmd::Undo, history_->UndoStep());
+    caption(Cmd::Redo, history_->RedoStep());
 }
 
 void TFrmMokuranta::RefreshPropertyPanel()
@@ -550,6 +624,8 @@ std::array<PropertyPage *, 7> TFrmMokuranta::Pages() const
 {
     return {textTools_, elementTools_, pages_->Photo(), pages_->Grid(), pages_->Contact(), calendar_, exifPanel_};
 }
+
+void TFrmMokuranta::StorePendingExifEdits() { exifPanel_->StorePendingEdit(); }
 
 void TFrmMokuranta::ElementsDeleting(const QStringList &)
 {
@@ -587,11 +663,106 @@ void TFrmMokuranta::SelectionChanged()
     surface_->update();
 }
 
-void TFrmMokuranta::DesignChanged()
+void TFrmMokuranta::DesignChanged(EditStep step, const QString &mergeKey)
 {
-    layout_->Changed = true;
+    const std::optional<EditStep> engineStep = engine_->TakeStep();
+    if (step == EditStep::Change && engineStep)
+        step = *engineStep;
+    history_->Commit(step, mergeKey);
+    // The file holds exactly what the history compares, so the page is
+    // modified exactly when it is not the state last saved.
+    layout_->Changed = !history_->AtSaved();
     MenuSet();
     UpdateTitle();
+}
+
+void TFrmMokuranta::CommitEngineStep()
+{
+    if (const std::optional<EditStep> step = engine_->TakeStep())
+        DesignChanged(*step);
+}
+
+void TFrmMokuranta::ResetHistory()
+{
+    engine_->TakeStep();
+    history_->Reset(!layout_->Changed);
+    if (!layout_->Changed)
+        recovery_->Remove();
+    MenuSet();
+    UpdateTitle();
+}
+
+void TFrmMokuranta::AutoSaveNow()
+{
+    if (noPrinter_)
+        return;
+    exifPanel_->StorePendingEdit();
+    if (!layout_->Changed || Settings::Main::AutoSaveSec.Read() == 0) {
+        recovery_->Remove();
+        return;
+    }
+    if (history_->Revision() == autosaved_ && recovery_->Exists())
+        return;
+    LayoutContext ctx = Context();
+    ctx.pagePicture = nullptr; // the page's picture is made when the user saves
+    if (recovery_->Write(WriteLayoutBytes(*layout_, ctx), layout_->FileName))
+        autosaved_ = history_->Revision();
+}
+
+void TFrmMokuranta::OfferRecovery()
+{
+    std::vector<LeftPage> left = RecoveryFile::LeftBehind(StateFolder());
+    if (left.empty())
+        return;
+    // The newest page is offered; older ones wait for later starts.
+    LeftPage &page = left.front();
+    const QString fileName = page.FileName();
+    const QString shown = fileName.isEmpty() ? captions_.mainWindowTexts().noName : fileName;
+    const QString text = Message(QStringLiteral("E140")) + QStringLiteral("\n\n[ ") + shown + QStringLiteral("  ") +
+                         QLocale().toString(page.Written(), QLocale::ShortFormat) + QStringLiteral(" ]\n\n") +
+                         Message(QStringLiteral("E141"));
+    if (Ask(ForDisplay(text), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes) {
+        page.Discard();
+        return;
+    }
+    const QString layoutDir = Settings::Env::LayoutDir.Read();
+    const bool read = OpenLayout(page.LayoutPath());
+    Settings::Env::LayoutDir.Write(layoutDir); // the state folder is not where layouts live
+    if (!read)
+        return; // the message said why; the file stays for another try
+    page.Discard();
+    // The page is what it was: its own file's, and not saved there yet.
+    layout_->FileName = fileName;
+    layout_->Changed = true;
+    ResetHistory();
+    AutoSaveNow();
+}
+
+void TFrmMokuranta::Undo() { StepHistory(false); }
+void TFrmMokuranta::Redo() { StepHistory(true); }
+
+void TFrmMokuranta::StepHistory(bool redo)
+{
+    exifPanel_->StorePendingEdit();
+    DesignChanged(); // what is not a step yet becomes one first
+    const TPrinterRec paper = layout_->Paper;
+    const QByteArray deviceMode = layout_->DeviceMode;
+    const std::optional<QStringList> touched = redo ? history_->Redo() : history_->Undo();
+    if (!touched)
+        return;
+    ElementsDeleting({}); // the pages let go of the elements that were replaced
+    layout_->Changed = !history_->AtSaved();
+    // A step that changed the paper changes the printer back with it.
+    const TPrinterRec &now = layout_->Paper;
+    if (layout_->DeviceMode != deviceMode || now.Orientation != paper.Orientation || now.PaperSize != paper.PaperSize ||
+        now.PaperWidth != paper.PaperWidth || now.PaperLength != paper.PaperLength || now.FormName != paper.FormName) {
+        if (!layout_->DeviceMode.isEmpty())
+            ApplyLayoutPrinter(printer_, layout_->DeviceMode, layout_->Paper);
+        SetPaper(false);
+    }
+    engine_->SelectAfterHistory(*touched);
+    UpdateTitle();
+    surface_->update();
 }
 
 void TFrmMokuranta::UpdateTitle()
@@ -618,6 +789,7 @@ void TFrmMokuranta::NewLayout()
             layout_->Paper = *paper;
     }
     SetPaper(false);
+    ResetHistory();
     SelectionChanged();
 }
 
@@ -645,6 +817,7 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     surface_->update();
     Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
     layout_->Changed = damage.Any(); // saving then writes a sound file
+    ResetHistory();
     SelectionChanged();
     if (damage.Any())
         ShowError(DamageMessage(damage));
@@ -659,8 +832,7 @@ bool TFrmMokuranta::OpenSample(const QString &path)
     // The program folder is not where the user keeps layouts.
     Settings::Env::LayoutDir.Write(layoutDir);
     layout_->FileName.clear();
-    UpdateTitle();
-    MenuSet();
+    ResetHistory();
     return true;
 }
 
@@ -673,7 +845,10 @@ bool TFrmMokuranta::WizardAtStart() const
 void TFrmMokuranta::CmdKantanDesign()
 {
     TFrmKantanDesign wizard([this] { return printing_->PrinterSetup(); },
-                            [this](const QString &path) { return OpenSample(path); }, this);
+                            [this](const QString &path) {
+                                // The wizard's page replaces this one: a modified page is asked about first.
+                                return ConfirmDiscard(QStringLiteral("E093")) && OpenSample(path);
+                            }, this);
     wizard.exec();
     MenuSet();
 }
@@ -698,6 +873,8 @@ void TFrmMokuranta::CmdConfig()
 
 bool TFrmMokuranta::SaveLayout(const QString &path, bool saveAs)
 {
+    exifPanel_->StorePendingEdit();
+    DesignChanged(); // the page saved is a state of the history
     layout_->DeviceMode = printer_.DeviceModeBlock();
     if (auto paper = printer_.ReadPaper())
         layout_->Paper = *paper;
@@ -710,6 +887,8 @@ bool TFrmMokuranta::SaveLayout(const QString &path, bool saveAs)
         return false;
     }
     Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');
+    history_->MarkSaved();
+    recovery_->Remove();
     UpdateTitle();
     MenuSet();
     return true;
@@ -726,7 +905,7 @@ void TFrmMokuranta::PlacePhotos(const QStringList &files, QPoint designPx)
     ReportPlaceFailures(failures);
     if (last) {
         engine_->SelectOnly(last);
-        DesignChanged();
+        DesignChanged(EditStep::Photos);
     }
     SelectionChanged();
 }

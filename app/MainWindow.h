@@ -10,6 +10,7 @@
 #include "elements/picture/PictureExif.h"
 #include "core/LayoutFile.h"
 #include "output/RenderWalk.h"
+#include "core/editing/EditHistory.h"
 #include "core/editing/EditingEngine.h"
 #include "elements/palette/PaletteFactory.h"
 #include "platform/CatalogueCaptions.h"
@@ -73,7 +74,18 @@ public:
     // Lays the page out for the current printer (relayout: place every
     // element from its millimetres again).
     void SetPaper(bool relayout);
-    void DesignChanged();
+    // The page was changed: the change becomes a step of the history (named
+    // by `step`, else by what the editing engine did), and the modified mark
+    // follows the history.  Edits in one field in a row (mergeKey) are one
+    // step.
+    void DesignChanged(EditStep step = EditStep::Change, const QString &mergeKey = {});
+    EditHistory &History() { return *history_; }
+    void Undo();
+    void Redo();
+    // Writes a modified page to this run's recovery file now (the timer does
+    // it every AutoSaveSec seconds); a page as saved leaves none.
+    void AutoSaveNow();
+    class RecoveryFile &Recovery() { return *recovery_; }
 
     // Answers for message boxes in tests: when set, boxes are not shown and
     // this answers (QMessageBox::StandardButton).
@@ -100,6 +112,7 @@ private:
     bool ResizeElement(TControl &el, const QRect &bounds) override;
     void ElementsPasted(const std::vector<TControl *> &elements) override;
     void ElementsDeleting(const QStringList &names) override;
+    void StorePendingExifEdits() override;
 
     void BindCommands();
     void BuildToolBars();
@@ -110,6 +123,16 @@ private:
     void UpdateTitle();
     void MenuSet();
     void RefreshPropertyPanel();
+    // What the editing engine changed since it was last asked becomes a step.
+    void CommitEngineStep();
+    // Undo or redo, and the page shown as the state holds it.
+    void StepHistory(bool redo);
+    // Keys on the page: Delete and the arrow keys.
+    bool PageKey(QKeyEvent *e);
+    // The history's start: a new, opened or restored page.
+    void ResetHistory();
+    // At start: a page an earlier run left unsaved is offered back.
+    void OfferRecovery();
     LayoutContext Context() const;
     int Ask(const QString &text, int buttons, int defaultButton);
     void ShowError(const QString &text);
@@ -128,6 +151,10 @@ private:
     std::unique_ptr<TLayout> layout_;
     PaletteFactory factory_;
     std::unique_ptr<EditingEngine> engine_;
+    std::unique_ptr<EditHistory> history_;
+    std::unique_ptr<class RecoveryFile> recovery_;
+    class QTimer *autosave_ = nullptr;
+    unsigned long long autosaved_ = 0; // the history's revision last written
     Printer printer_;
     CaptionTable captions_;
     bool noPrinter_ = false;

@@ -143,6 +143,10 @@ struct Table {
     static void Write(const TControl &el, Out &o) { WriteRows(Rows, static_cast<const T &>(el), o); }
     static void Read(TControl &el, const In &in) { ReadRows(Rows, static_cast<T &>(el), in); }
     static void Copy(const TControl &s, TControl &d) { CopyRows(Rows, static_cast<const T &>(s), static_cast<T &>(d)); }
+    static void CopyUnstored(const TControl &s, TControl &d)
+    {
+        CopyRows(Rows, static_cast<const T &>(s), static_cast<T &>(d), WriteOnly | CopyOnly);
+    }
 };
 
 // ---- common keys ------------------------------------------------------------
@@ -527,6 +531,7 @@ struct ElementKind {
     void (*write)(const TControl &, Out &);
     void (*read)(TControl &, const In &);
     void (*copy)(const TControl &, TControl &);
+    void (*copyUnstored)(const TControl &, TControl &); // the rows a read does not give back
     // Hooks, each optional:
     void (*defaults)(TControl &, const KeyContext &) = nullptr; // reading defaults beyond the class's
     void (*writeFirst)(const TControl &, Out &) = nullptr;      // keys before the rows
@@ -538,7 +543,7 @@ struct ElementKind {
 template <class T, const auto &Rows>
 constexpr ElementKind Kind(bool (*is)(int), std::unique_ptr<TControl> (*make)(int) = Make<T>)
 {
-    return {is, make, Table<T, Rows>::Write, Table<T, Rows>::Read, Table<T, Rows>::Copy};
+    return {is, make, Table<T, Rows>::Write, Table<T, Rows>::Read, Table<T, Rows>::Copy, Table<T, Rows>::CopyUnstored};
 }
 
 std::unique_ptr<TControl> MakeLine(int ctlNo)
@@ -660,6 +665,13 @@ void CopyElementFields(const TControl &src, TControl &dst)
     k->copy(src, dst);
     if (k->copyMore)
         k->copyMore(src, dst);
+}
+
+void CopyUnstoredFields(const TControl &src, TControl &dst)
+{
+    CopyRows(kCommonKeys, src, dst, WriteOnly | CopyOnly);
+    if (const ElementKind *k = EntryFor(src))
+        k->copyUnstored(src, dst);
 }
 
 void CopyLabelFormatFields(const TCustomLabelNW &from, TCustomLabelNW &to)

@@ -46,6 +46,9 @@ std::unique_ptr<TControl> ReadElementKeys(int ctlNo, const IniFile &ini, const Q
 // Copies every property of the kind (stored or not) from src to dst, which
 // must be of the same class; the common rows included.
 void CopyElementFields(const TControl &src, TControl &dst);
+// Copies only what a layout body does not give back when read: the rows
+// written but never read and those kept out of the file.
+void CopyUnstoredFields(const TControl &src, TControl &dst);
 
 // Copies the rows marked as a label's text format (font, colours, placement,
 // spacing, background); text and direction are the caller's.

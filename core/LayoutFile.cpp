@@ -559,6 +559,16 @@ std::unique_ptr<TLayout> ReadLayoutBytes(const QByteArray &bytes, const LayoutCo
     return layout;
 }
 
+void ReadLayoutBody(const QString &bodyText, const LayoutContext &ctx, TLayout &into)
+{
+    const IniFile body = IniFile::FromText(bodyText);
+    into.DesignBase.Bounds = QRect(ctx.design.designOrigin, ctx.designSize);
+    BodyReader reader(body, into, ctx);
+    for (const QString &section : body.sections())
+        if (section.compare(kHead, Qt::CaseInsensitive) != 0)
+            reader.Section(section, body.readInteger(section, QLatin1String(kKeyCtlNo), 0));
+}
+
 std::unique_ptr<TLayout> ReadLayoutFile(const QString &path, const LayoutContext &ctx, LayoutError *err)
 {
     // The first bytes say whether it is a layout at all; only then is the

@@ -95,6 +95,11 @@ bool WriteLayoutFile(TLayout &layout, const QString &path, const LayoutContext &
 BodyText WriteLayoutBody(const TLayout &layout, const LayoutContext &ctx,
                          std::vector<const TImageWW *> *pictureRecords);
 
+// Reads an element body as WriteLayoutBody wrote it into `into` (a page
+// with no elements whose Paper is set): no picture records, no conversion of
+// older pictures.  The editing history puts its states back with it.
+void ReadLayoutBody(const QString &bodyText, const LayoutContext &ctx, TLayout &into);
+
 // Parent chains deeper than this are cut: the element goes on the page, so
 // that no walk over the tree can run out of stack.
 constexpr int kMaxNesting = 64;

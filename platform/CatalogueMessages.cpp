@@ -98,6 +98,8 @@ const CatalogueEntry kEntries[] = {
     {"COMMON", "E116", " ファイル名が入力されていません。"},
     {"COMMON", "E118", "プリンターが変更されています。プリンターを設定しなおしてください。"},
     {"COMMON", "E122", "写真が選択されていません"},
+    {"FrmMokurantaEdit", "E140", "前回、Mokurantaが正しく終了しなかったため、保存されていない変更が残っています。"},
+    {"FrmMokurantaEdit", "E141", "このレイアウトを復元しますか？（いいえを選ぶと破棄します）"},
     {"FrmKantanDesign", "E120", "デザインが選択されていません"},
     {"FrmKantanDesign", "E121", "プリンターが設定されていません"},
 };

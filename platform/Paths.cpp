@@ -48,6 +48,14 @@ QString SettingsFolder()
     return WithTrailingSlash(base) + QStringLiteral("Tarvo/Mokuranta/");
 }
 
+QString StateFolder()
+{
+    QString base = EnvPath("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = HomeFolder() + QStringLiteral(".local/state");
+    return WithTrailingSlash(base) + QStringLiteral("Mokuranta/");
+}
+
 QString DocumentsFolder()
 {
     QString dir = EnvPath("XDG_DOCUMENTS_DIR");

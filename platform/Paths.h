@@ -17,6 +17,7 @@ QString WithTrailingSlash(const QString &path);
 QString DataFolder();       // catalogue and EXIF title files
 QString DocumentsFolder();  // the user's documents
 QString SettingsFolder();   // the per-user settings store
+QString StateFolder();      // $XDG_STATE_HOME/Mokuranta/: recovery files of unsaved pages
 QString ProgramFolder();    // holds Paper/, SampleLayOut/, SampleImage/, help/
 
 QString ExifFolder();          // documents + "Kobalter/Exif/"

@@ -98,6 +98,11 @@ inline constexpr TextSetting Mokuranta{"Windows", "Mokuranta", "0,1,-1,-1,-1,-1,
 inline constexpr TextSetting PreView{"Windows", "PreView", "0,1,-1,-1,-1,-1,-5,0,1291,926", true};
 } // namespace Windows
 
+namespace Main {
+// Seconds between writes of a modified page to its recovery file; 0: never.
+inline constexpr IntSetting AutoSaveSec{"Main", "AutoSaveSec", 120, Clamp{.lo = 0, .hi = 86400}};
+} // namespace Main
+
 namespace Env {
 inline constexpr BoolSetting KantanDesign{"Env", "KantanDesign", false};
 inline constexpr BoolSetting ExifPanelSize{"Env", "ExifPanelSize", true};

@@ -28,7 +28,9 @@ constexpr CommandRow kRows[] = {
     {Cmd::Quit, "MMenu_File_End", "BBtnQuit", "MMenu_File", true, kNone, nullptr, false, false},
 
     {Cmd::EditMenu, "MMenu_Edit", nullptr, "MMenu", false, kNone, nullptr, false, true},
-    {Cmd::SelectAll, "MMenu_Edit_SelectAll", "SBtnSelect", "MMenu_Edit", false, QKeySequence::SelectAll, &S::selectAll, false, false},
+    {Cmd::Undo, "MMenu_Edit_Undo", "SBtnUndo", "MMenu_Edit", false, QKeySequence::Undo, &S::undo, false, false},
+    {Cmd::Redo, "MMenu_Edit_Redo", "SBtnRedo", "MMenu_Edit", false, QKeySequence::Redo, &S::redo, false, false},
+    {Cmd::SelectAll, "MMenu_Edit_SelectAll", "SBtnSelect", "MMenu_Edit", true, QKeySequence::SelectAll, &S::selectAll, false, false},
     {Cmd::Cut, "MMenu_Edit_Cut", "SBtnCut", "MMenu_Edit", false, QKeySequence::Cut, &S::cut, false, false},
     {Cmd::Copy, "MMenu_Edit_Copy", "SBtnCopy", "MMenu_Edit", false, QKeySequence::Copy, &S::copy, false, false},
     {Cmd::Paste, "MMenu_Edit_Paste", "SBtnPast", "MMenu_Edit", false, QKeySequence::Paste, &S::paste, false, false},
@@ -131,9 +133,9 @@ static_assert(InEnumOrder(), "command rows must follow the order of Cmd");
 static_assert(int(Cmd::EvenH) - int(Cmd::AlignLeft) == 6 && int(Cmd::EvenV) - int(Cmd::AlignUp) == 6);
 
 // The page's menu: the Tools and Edit commands and the paper colour.
-constexpr Cmd kPagePopup[] = {Cmd::Paste,     Cmd::SelectAll,  Cmd::Deselect, Cmd::AlignRLMenu,
+constexpr Cmd kPagePopup[] = {Cmd::Undo, Cmd::Redo, Cmd::Paste,     Cmd::SelectAll,  Cmd::Deselect, Cmd::AlignRLMenu,
                               Cmd::AlignJGMenu, Cmd::Size,      Cmd::PageColor};
-constexpr Cmd kElementPopup[] = {Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::Front, Cmd::Back, Cmd::Delete};
+constexpr Cmd kElementPopup[] = {Cmd::Undo, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::Front, Cmd::Back, Cmd::Delete};
 constexpr Cmd kLabelPopup[] = {Cmd::EditText, Cmd::WritingMenu};
 constexpr Cmd kPicturePopup[] = {Cmd::RotateMenu, Cmd::ClearPicture};
 constexpr Cmd kLinePopup[] = {Cmd::LineSettings};

@@ -31,6 +31,8 @@ struct CommandState : MenuState {
     bool clearPicture = false; // a picture, a photo, a grid or a contact sheet to empty
     bool aspect = false;       // a contact sheet or frame: the aspect of the selected frames
     bool komaReNo = false;     // a contact sheet: renumber its frames
+    bool undo = false;         // the history has a step to undo
+    bool redo = false;         // ... and one to redo
 };
 
 CommandState CommandStateOf(const EditingEngine &engine);
@@ -39,7 +41,7 @@ bool ShowsPicture(const TControl *el);
 
 enum class Cmd {
     FileMenu, New, Open, KantanDesign, Save, SaveAs, PrinterSetup, Preview, Print, PrintExif, Config, Quit,
-    EditMenu, SelectAll, Cut, Copy, Paste, Front, Back,
+    EditMenu, Undo, Redo, SelectAll, Cut, Copy, Paste, Front, Back,
     AlignRLMenu, AlignLeft, AlignCenterH, AlignRight, ArrangeH, PaperCenterH, PaperCenterH2, EvenH,
     AlignJGMenu, AlignUp, AlignCenterV, AlignDown, ArrangeV, PaperCenterV, PaperCenterV2, EvenV,
     ExifJoin, Size, PageColor, Delete,

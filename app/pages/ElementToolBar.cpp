@@ -66,9 +66,9 @@ TElementToolBar::TElementToolBar(CommandSet &commands, QWidget *parent) : QToolB
     addWidget(lineWidth_);
     connect(lineWidth_, &QComboBox::activated, this, [this](int index) { LineWidth(index); });
     exifTools_ = new TExifTools(commands_, this);
-    commands_.Bind(Cmd::ExifLink, [this] { Done(LinkExifLabels(shown_.selection)); });
+    commands_.Bind(Cmd::ExifLink, [this] { Done(LinkExifLabels(shown_.selection), EditStep::Exif); });
     commands_.AddTo(this, Cmd::ExifLink);
-    commands_.Bind(Cmd::ExifJoin, [this] { Done(JoinExifLabels(shown_.selection, shown_.metrics)); });
+    commands_.Bind(Cmd::ExifJoin, [this] { Done(JoinExifLabels(shown_.selection, shown_.metrics), EditStep::Exif); });
 }
 
 void TElementToolBar::ShowFor(const ElementSet &elements)
@@ -85,10 +85,10 @@ void TElementToolBar::ShowMode(SelectionMode mode)
     commands_.Action(Cmd::ModePart)->setChecked(mode == SelectionMode::Part);
 }
 
-void TElementToolBar::Done(int changedCount)
+void TElementToolBar::Done(int changedCount, EditStep step)
 {
     if (changedCount)
-        Changed();
+        Changed(step);
     else
         Beep();
 }

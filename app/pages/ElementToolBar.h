@@ -37,7 +37,7 @@ private:
     void LineSettings();
     void LineWidth(int index);
     std::vector<TLineNW *> SelectedLines() const;
-    void Done(int changedCount);
+    void Done(int changedCount, EditStep step = EditStep::Picture);
 
     CommandSet &commands_;
     ElementSet shown_;

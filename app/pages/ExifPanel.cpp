@@ -1,5 +1,7 @@
 #include "app/pages/ExifPanel.h"
 
+#include <QAbstractItemDelegate>
+
 #include "app/Palette.h"
 #include "app/commands/CommandSet.h"
 #include "exif/ExifDataFiles.h"
@@ -199,7 +201,7 @@ void TExifPanel::BuildLensList(QWidget *host)
             return;
         }
         if (SetLensNameOnLabels(selection_, name))
-            Changed();
+            Changed(EditStep::Exif);
         SetLensName(name);
         toggle();
     });
@@ -322,7 +324,7 @@ void TExifPanel::CellEdited(int row, int column)
         return;
     }
     if (SaveExif())
-        Changed();
+        Changed(EditStep::Exif);
 }
 
 bool TExifPanel::SaveExif()
@@ -372,6 +374,19 @@ void TExifPanel::SetLensName(const QString &name)
     for (int r = 0; r < static_cast<int>(items.size()); ++r)
         if (items[r].code == ExifCode::LZ_NM && grid_->item(r, 1)->flags() & Qt::ItemIsEditable)
             grid_->item(r, 1)->setText(name);
+}
+
+void TExifPanel::StorePendingEdit()
+{
+    // An open editor is the viewport's only visible child: it hands its text
+    // to the cell, which stores it (CellEdited).
+    for (QWidget *editor : grid_->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible())
+            continue;
+        QMetaObject::invokeMethod(grid_, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(grid_, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
 }
 
 void TExifPanel::Close()

@@ -43,6 +43,9 @@ public:
     void SetLensName(const QString &name);
     // Settings, the group file and the lens list at program end.
     void Close();
+    // A value still open in the grid's editor is stored now (before a save,
+    // a drop or a print).
+    void StorePendingEdit();
 
     ExifItemTables &Tables() { return *tables_; }
     QTableWidget *Grid() const { return grid_; }

@@ -186,7 +186,7 @@ void TGridPage::Show(const TMlImageWW &grid)
     updating_ = false;
 }
 
-void TGridPage::Lay(TMlImageWW &grid)
+void TGridPage::Lay(TMlImageWW &grid, EditStep step)
 {
     if (!LayoutGrid(grid, shown_.metrics)) {
         const QString text = Message(QStringLiteral("E051"));
@@ -194,7 +194,7 @@ void TGridPage::Lay(TMlImageWW &grid)
         return;
     }
     Show(grid);
-    Changed();
+    Changed(step);
 }
 
 void TGridPage::Write(Edit what)
@@ -265,7 +265,7 @@ void TGridPage::Merge(int how)
         Beep();
         return;
     }
-    Lay(*grid);
+    Lay(*grid, EditStep::Cells);
 }
 
 void TGridPage::ResizeTo(TMlImageWW &grid, const QRect &bounds, const QRect &room, const DesignMetrics &m)

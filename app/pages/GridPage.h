@@ -42,7 +42,7 @@ private:
     void Write(Edit what);
     void PickColor(TColor TMlImageWW::*field);
     void Merge(int how); // 0 merge, 1 merge with gutters, 2 split
-    void Lay(TMlImageWW &grid);
+    void Lay(TMlImageWW &grid, EditStep step = EditStep::Property);
 
     CommandSet &commands_;
     int screenDpi_;

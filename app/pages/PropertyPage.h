@@ -7,6 +7,7 @@
 
 #include "core/Elements.h"
 #include "core/Placement.h"
+#include "core/editing/EditHistory.h"
 
 #include <functional>
 #include <vector>
@@ -28,8 +29,8 @@ public:
     virtual void Forget() { ShowFor({}); }
 
     // A property of the shown elements changed: the page is modified and
-    // repaints.
-    std::function<void()> onChange;
+    // repaints; the step names the change in the history.
+    std::function<void(EditStep)> onChange;
     // Unset: the system beep.
     std::function<void()> beep;
     // The working copy of a picture read from a layout, made now; unset or
@@ -38,10 +39,10 @@ public:
 
 protected:
     bool HasWorkingCopy(TImageWW &pic) const { return pic.hImage || (needPicture && needPicture(pic)); }
-    void Changed() const
+    void Changed(EditStep step = EditStep::Property) const
     {
         if (onChange)
-            onChange();
+            onChange(step);
     }
     void Beep() const;
 };

@@ -171,7 +171,7 @@ void TTextToolBar::EditText()
             others.push_back(l);
     if (!others.empty())
         CopyFormatToLabels(*label, others, shown_.metrics);
-    Changed();
+    Changed(EditStep::Text);
 }
 
 } // namespace moku

@@ -310,7 +310,7 @@ void EditingEngine::MoveStep(QPoint p, KeyMods mods)
         if (pos != el->Bounds.topLeft()) {
             el->Bounds.moveTopLeft(pos);
             StoreMillimetres(*el, metrics_);
-            MarkChanged();
+            MarkChanged(EditStep::Move);
         }
         if (!press_.byGrip)
             el->LastPlaced = el->Bounds;
@@ -363,7 +363,7 @@ void EditingEngine::ResizeStep(QPoint p)
     Grow(extent_, PaperRect(*el));
     host_.ShowRulerMarkers(extent_);
     if (p != press_.origin)
-        MarkChanged();
+        MarkChanged(EditStep::Resize);
 }
 
 void EditingEngine::MouseUp(QPoint p, MouseButton button, KeyMods mods)
@@ -485,7 +485,9 @@ TControl *EditingEngine::Drop(DragSource source, QPoint p)
         return nullptr;
     }
     SelectOnly(made);
-    MarkChanged();
+    MarkChanged(source == DragSource::Thumbnails ? EditStep::Photos
+              : source == DragSource::BBtnExif || source == DragSource::LblExif ? EditStep::Exif
+                                                                                : EditStep::Drop);
     mode_ = parent->CtlNo >= 100 ? SelectionMode::Part : SelectionMode::Body;
     host_.SelectionChanged();
     return made;
@@ -548,6 +550,7 @@ bool EditingEngine::Cut()
         return false;
     DeleteSelection();
     host_.ClearExifDisplay();
+    step_ = EditStep::Cut;
     return true;
 }
 
@@ -633,7 +636,7 @@ bool EditingEngine::Paste()
         return false;
     current_ = pasted.back()->Name;
     anchor_ = current_;
-    MarkChanged();
+    MarkChanged(EditStep::Paste);
     host_.ElementsPasted(pasted);
     host_.SelectionChanged();
     return true;
@@ -676,7 +679,7 @@ void EditingEngine::Restack(bool front)
             part->Picture = picture; // taking children out forgets the picture
     }
     if (!groups.empty())
-        MarkChanged();
+        MarkChanged(front ? EditStep::Front : EditStep::Back);
     host_.SelectionChanged();
 }
 
@@ -706,7 +709,7 @@ void EditingEngine::Align(int tag)
         }
     }
     if (changed)
-        MarkChanged();
+        MarkChanged(EditStep::Align);
     host_.SelectionChanged();
 }
 
@@ -732,7 +735,7 @@ void EditingEngine::ApplySize(const SizeRequest &request)
         el->LastPlaced = el->Bounds;
         host_.ElementResized(*el);
     }
-    MarkChanged();
+    MarkChanged(EditStep::Size);
     host_.SelectionChanged();
 }
 
@@ -766,7 +769,7 @@ void EditingEngine::DeleteSelection()
     if (!keepExif)
         host_.ClearExifDisplay();
     // Anything deleted is an edit, current element or not.
-    MarkChanged();
+    MarkChanged(EditStep::Delete);
     host_.SelectionChanged();
 }
 
@@ -775,7 +778,7 @@ void EditingEngine::SetPageColor(TColor color)
     if (layout_.DesignBase.BackColor == color)
         return;
     layout_.DesignBase.BackColor = color;
-    MarkChanged();
+    MarkChanged(EditStep::PageColor);
 }
 
 MenuState EditingEngine::ComputeMenuState() const
@@ -799,6 +802,72 @@ MenuState EditingEngine::ComputeMenuState() const
     s.paste = !clipboard_.Empty();
     s.pageColor = true;
     return s;
+}
+
+bool EditingEngine::Nudge(int dx, int dy)
+{
+    if (press_.kind != PressKind::None)
+        return false; // the mouse is moving things already
+    GroupExtent extent;
+    bool moved = false;
+    for (TControl *el : MovingSelection()) {
+        QPoint pos = el->Bounds.topLeft() + QPoint(dx, dy);
+        if (IsCoveringPicture(*el))
+            pos = ClampCoveringPicture(*el, pos);
+        if (pos == el->Bounds.topLeft())
+            continue;
+        el->Bounds.moveTopLeft(pos);
+        el->LastPlaced = el->Bounds;
+        StoreMillimetres(*el, metrics_);
+        host_.ElementMoved(*el);
+        Grow(extent, PaperRect(*el));
+        moved = true;
+    }
+    if (!moved)
+        return false;
+    MarkChanged(EditStep::Nudge);
+    extent_ = extent;
+    if (TControl *cur = Current()) {
+        const QString text = PositionText(*cur, metrics_);
+        host_.ShowStatus(text);
+        if (IsContainer(cur->CtlNo))
+            host_.ContainerPositionText(*cur, text);
+    }
+    return true;
+}
+
+void EditingEngine::SelectAfterHistory(const QStringList &names)
+{
+    press_ = {};
+    extent_ = {};
+    gripsHidden_ = false;
+    step_.reset();
+    DeselectAll();
+    std::vector<TControl *> picked;
+    for (const QString &name : names) {
+        TControl *el = Resolve(name);
+        // A part the container lays out is picked as its container.
+        while (el && !Editable(*el) && el->Parent() && el->Parent() != &layout_.DesignBase)
+            el = el->Parent();
+        if (el && Editable(*el) && std::find(picked.begin(), picked.end(), el) == picked.end())
+            picked.push_back(el);
+    }
+    // Inside another picked element it moves with it.
+    std::erase_if(picked, [&picked](TControl *el) {
+        for (TControl *p = el->Parent(); p; p = p->Parent())
+            if (std::find(picked.begin(), picked.end(), p) != picked.end())
+                return true;
+        return false;
+    });
+    for (TControl *el : picked)
+        el->GetFocusFlg = true;
+    current_ = picked.empty() ? QString() : picked.front()->Name;
+    anchor_ = current_;
+    if (!Resolve(pasteTarget_))
+        pasteTarget_.clear();
+    if (!Resolve(exifPicture_))
+        exifPicture_.clear();
+    host_.SelectionChanged();
 }
 
 QString EditingEngine::CurrentPositionText() const

@@ -8,6 +8,7 @@
 
 #include "core/Layout.h"
 #include "core/Placement.h"
+#include "core/editing/EditHistory.h"
 #include "core/editing/EditTypes.h"
 #include "core/editing/EditingHost.h"
 #include "core/editing/ElementClipboard.h"
@@ -17,6 +18,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,6 +86,18 @@ public:
     void SetPageColor(TColor color);
     MenuState ComputeMenuState() const;
 
+    // Arrow keys: the editable selection moves by (dx, dy) design pixels,
+    // without the grid.  False when nothing moved.
+    bool Nudge(int dx, int dy);
+
+    // What the last change to the page was, taken once (the history names
+    // its step by it); nothing when the engine changed nothing since.
+    std::optional<EditStep> TakeStep() { return std::exchange(step_, std::nullopt); }
+    // After the history put a state back: elements are new objects, a press
+    // in progress is gone; `names` (the elements the step touched) become
+    // the selection, each as the element the user picks in body mode.
+    void SelectAfterHistory(const QStringList &names);
+
     // The status text of the current element's position (empty: none).
     QString CurrentPositionText() const;
 
@@ -110,7 +124,11 @@ private:
     TControl *MoveGripAt(QPoint p) const;
     QRect PaperRect(const TControl &el) const;
     void Grow(GroupExtent &e, const QRect &paper) const;
-    void MarkChanged() { layout_.Changed = true; }
+    void MarkChanged(EditStep step)
+    {
+        layout_.Changed = true;
+        step_ = step;
+    }
 
     void PressElement(TControl *hit, bool byGrip, QPoint p, KeyMods mods);
     void PressPage(QPoint p, MouseButton button);
@@ -134,6 +152,7 @@ private:
     ElementClipboard clipboard_;
     Press press_;
     bool gripsHidden_ = false;
+    std::optional<EditStep> step_;
 };
 
 } // namespace moku

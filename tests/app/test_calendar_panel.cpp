@@ -83,7 +83,7 @@ TEST_F(CalendarPanelTest, EachControlWritesItsOwnPropertyOnceAndOnlyWhenItChange
     InitCalendar(cal);
     auto p = Panel(&cal);
     int changed = 0;
-    p->onChange = [&] { ++changed; };
+    p->onChange = [&](EditStep) { ++changed; };
 
     struct Case {
         const char *what;
@@ -123,7 +123,7 @@ TEST_F(CalendarPanelTest, ColourButtonsEachSetTheirColourAndCancelKeepsIt)
     InitCalendar(cal);
     auto p = Panel(&cal);
     int changed = 0;
-    p->onChange = [&] { ++changed; };
+    p->onChange = [&](EditStep) { ++changed; };
     const std::pair<const char *, TColor TImageNW::*> buttons[] = {
         {"SBtnYearColor", &TImageNW::FontYearColor},       {"SBtnMonthColor", &TImageNW::FontMonthColor},
         {"SBtnDayColor", &TImageNW::FontDayColor},         {"SBtnHolidayColor", &TImageNW::FontHolidayColor},
@@ -213,7 +213,7 @@ TEST_F(CalendarPanelTest, ShowingAnElementChangesNothingEvenWhenItsValuesAreOutO
     cal.FontSunColor = 0x00FF00;
     auto p = Panel(nullptr);
     int changed = 0;
-    p->onChange = [&] { ++changed; };
+    p->onChange = [&](EditStep) { ++changed; };
     p->SetCalendar(&cal);
     EXPECT_TRUE(changed == 0);
     EXPECT_EQ(cal.Shift, 20);
@@ -271,7 +271,7 @@ TEST_F(CalendarPanelTest, WithoutACalendarThePanelShowsTheSettingsDefaultsAndEdi
         EXPECT_FALSE(Child<QToolButton>(*p, "SBtnSatColor")->isEnabled());
         EXPECT_TRUE(Child<QSpinBox>(*p, "EdtYear")->isEnabled());
         int changed = 0;
-    p->onChange = [&] { ++changed; };
+    p->onChange = [&](EditStep) { ++changed; };
         Child<QComboBox>(*p, "CBoxMonths")->setCurrentIndex(1);
         EXPECT_TRUE(changed == 0);
     }

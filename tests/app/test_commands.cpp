@@ -98,7 +98,7 @@ TEST_F(Commands, LineSpacingBoxSnapsToItsLimitsWithABeep)
     int beeps = 0;
     int changes = 0;
     bar.beep = [&] { ++beeps; };
-    bar.onChange = [&] { ++changes; };
+    bar.onChange = [&](EditStep) { ++changes; };
     TDesignBase base;
     auto owned = std::make_unique<TLabelNW>();
     owned->CtlNo = kLabel;

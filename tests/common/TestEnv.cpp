@@ -23,7 +23,8 @@ ScopedEnv::~ScopedEnv() { saved_ ? qputenv(name_, *saved_) : qunsetenv(name_); }
 
 PrivateUser::PrivateUser()
 {
-    for (auto [var, sub] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"XDG_DOCUMENTS_DIR", "docs"}})
+    for (auto [var, sub] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"XDG_DOCUMENTS_DIR", "docs"},
+                             {"XDG_STATE_HOME", "state"}})
         env_.push_back(std::make_unique<ScopedEnv>(var, QFile::encodeName(path(QLatin1String(sub)))));
 }
 

@@ -55,7 +55,8 @@ protected:
 TEST(CatalogueDefaults, ChHasTheSectionsAndCountsOfTheCatalogue)
 {
     const std::pair<const char *, int> expected[] = {
-        {"Data", 1}, {"Main", 246}, {"ALL", 2}, {"Main_MlImage", 60}, {"Main_Calendar", 48},
+        // Main: 246 texts of the window and 28 of undo and redo.
+        {"Data", 1}, {"Main", 274}, {"ALL", 2}, {"Main_MlImage", 60}, {"Main_Calendar", 48},
         {"Main_Contact", 38}, {"Main_Photo", 16}, {"Main_Photot", 17}, {"FramSBoxImageList", 8},
         {"FrmMokurantaEdit", 6}, {"PaperHint", 11}, {"Frame_Exif", 7}, {"Frame_LensDB", 7},
         {"FrmMokurantaConfig", 170}, {"FrmKantanDesign", 112}, {"FrmFileGets2", 15}, {"FrmGetDir", 2},
@@ -74,9 +75,9 @@ TEST(CatalogueDefaults, ChHasTheSectionsAndCountsOfTheCatalogue)
         order << QString::fromLatin1(section);
         total += count;
     }
-    EXPECT_EQ(total, 814);
+    EXPECT_EQ(total, 842);
     EXPECT_EQ(ch.sections(), order);
-    EXPECT_EQ(DefaultChEntries().size(), 814u);
+    EXPECT_EQ(DefaultChEntries().size(), 842u);
     EXPECT_EQ(ch.readString("Data", "Ver"), "340");
 }
 
@@ -149,7 +150,7 @@ TEST(CatalogueDefaults, ErHasEveryCodeInItsSection)
     for (const QString &s : er.sections())
         if (s != u"Data")
             codes += er.keys(s).size();
-    EXPECT_EQ(codes, 94);
+    EXPECT_EQ(codes, 96); // with the two of recovery (E140, E141)
     EXPECT_EQ(er.readString("COMMON", "E001"), "正常に書込めませんでした。");
     EXPECT_EQ(er.readString("CONSTANT", "E050"), "ＭＳ Ｐゴシック");
     EXPECT_EQ(er.readString("LibIK5", "E062"), " キャンセルされました。"); // leading blank kept
