@@ -180,6 +180,7 @@ void TFrmMokuranta::BuildToolBars()
     const std::initializer_list<Cmd> groups[] = {
         {Cmd::New, Cmd::Open, Cmd::Save},
         {Cmd::Print, Cmd::Preview, Cmd::PrintExif},
+        {Cmd::Undo, Cmd::Redo},
         {Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::SelectAll, Cmd::Deselect, Cmd::Delete, Cmd::Size, Cmd::Front,
          Cmd::Back}};
     for (const auto &group : groups) {
@@ -731,6 +732,7 @@ void TFrmMokuranta::OfferRecovery()
     if (!read)
         return; // the message said why; the file stays for another try
     page.Discard();
+    recovered_ = true;
     // The page is what it was: its own file's, and not saved there yet.
     layout_->FileName = fileName;
     layout_->Changed = true;
@@ -839,7 +841,8 @@ bool TFrmMokuranta::OpenSample(const QString &path)
 bool TFrmMokuranta::WizardAtStart() const
 {
     // Without a printer the window offers nothing but closing.
-    return !noPrinter_ && !Settings::Env::KantanDesign.Read() && startArgs_.isEmpty();
+    // A page brought back from a crash is what the user was working on.
+    return !noPrinter_ && !Settings::Env::KantanDesign.Read() && startArgs_.isEmpty() && !recovered_;
 }
 
 void TFrmMokuranta::CmdKantanDesign()

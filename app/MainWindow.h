@@ -161,6 +161,7 @@ private:
     int screenDpi_ = 96;
     int designScale_ = 100;
     bool shownOnce_ = false;
+    bool recovered_ = false; // a page left by a crash was taken over at start
     QStringList startArgs_;
 
     DesignSurface *surface_ = nullptr;

@@ -24,7 +24,9 @@ CommandSet::CommandSet(QWidget *window) : QObject(window), window_(window)
             a = new QAction(window);
             a->setObjectName(QLatin1String(row.menuKey ? row.menuKey : row.toolKey));
             a->setCheckable(row.checkable);
-            if (row.shortcut != QKeySequence::UnknownKey)
+            if (row.shortcut == QKeySequence::Redo) // both the desktop's keys and Ctrl+Y
+                a->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+            else if (row.shortcut != QKeySequence::UnknownKey)
                 a->setShortcut(row.shortcut);
             if (row.toolKey)
                 a->setIcon(ToolIcon(QLatin1String(row.toolKey)));

@@ -79,6 +79,8 @@ TEST_F(UndoWindowTest, SelectAllDeleteUndoSaveKeepsEveryElement)
     QAction *redo = Action(*w, "MMenu_Edit_Redo");
     ASSERT_TRUE(undo && redo);
     EXPECT_TRUE(undo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_EQ(undo->text(), QStringLiteral("元に戻す：写真の配置(&U)"));
 
