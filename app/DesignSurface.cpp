@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -139,6 +140,17 @@ void DesignSurface::keyPressEvent(QKeyEvent *e)
         e->accept();
     else
         QWidget::keyPressEvent(e);
+}
+
+void DesignSurface::wheelEvent(QWheelEvent *e)
+{
+    // Without Ctrl the wheel scrolls the page (the scroll box takes it).
+    if (!(e->modifiers() & Qt::ControlModifier) || !listener.zoom || e->angleDelta().y() == 0) {
+        e->ignore();
+        return;
+    }
+    listener.zoom(e->angleDelta().y() > 0, e->position().toPoint());
+    e->accept();
 }
 
 void DesignSurface::mouseMoveEvent(QMouseEvent *e)

@@ -54,6 +54,8 @@ public:
         std::function<void(const QMimeData *, QPoint)> drop;
         // A key pressed while the page has the focus; true: handled.
         std::function<bool(QKeyEvent *)> key;
+        // Ctrl and the wheel: zoom in (or out) about a point of the surface.
+        std::function<void(bool in, QPoint at)> zoom;
     };
     Listener listener;
 
@@ -61,6 +63,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;

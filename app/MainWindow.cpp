@@ -127,6 +127,11 @@ void TFrmMokuranta::BindCommands()
         });
     };
     commands_->Bind(Cmd::Undo, [this] { Undo(); });
+    commands_->Bind(Cmd::FitPage, [this] { SetZoomFit(ZoomFit::Page); });
+    commands_->Bind(Cmd::FitWidth, [this] { SetZoomFit(ZoomFit::Width); });
+    commands_->Bind(Cmd::Zoom100, [this] { SetZoom(100); });
+    commands_->Bind(Cmd::ZoomIn, [this] { SetZoom(StepZoom(designScale_, true)); });
+    commands_->Bind(Cmd::ZoomOut, [this] { SetZoom(StepZoom(designScale_, false)); });
     commands_->Bind(Cmd::Redo, [this] { Redo(); });
     commands_->Bind(Cmd::New, [this] { CmdNew(); });
     commands_->Bind(Cmd::Open, [this] { CmdOpen(); });
@@ -190,6 +195,20 @@ void TFrmMokuranta::BuildToolBars()
     }
     AddPalette(top);
     top->addSeparator();
+    zoomBox_ = new QComboBox(top);
+    zoomBox_->setObjectName(QStringLiteral("CBoxZoom"));
+    zoomBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    zoomBox_->setFocusPolicy(Qt::ClickFocus);
+    top->addWidget(zoomBox_);
+    connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
+        const int value = zoomBox_->itemData(index).toInt();
+        if (value <= 1)
+            SetZoomFit(value == 0 ? ZoomFit::Page : ZoomFit::Width);
+        else
+            SetZoom(value);
+        surface_->setFocus();
+    });
+    top->addSeparator();
     commands_->AddTo(top, Cmd::Quit)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     addToolBarBreak();
@@ -227,7 +246,7 @@ void TFrmMokuranta::BuildPanels()
     surface_->SetLayout(layout_.get());
     surface_->SetEngine(engine_.get());
     area_->PutFolderCommandBefore(commands_->Action(Cmd::Save));
-    connect(area_->Strip(), &TFramSBoxImageList::heightChanged, this, [this] { if (shownOnce_) SetPaper(false); });
+    connect(area_->Strip(), &TFramSBoxImageList::heightChanged, this, [this] { ViewportChanged(); });
 
     // Right: the shooting-information display.
     exifPanel_ = new TExifPanel(*commands_);
@@ -239,10 +258,7 @@ void TFrmMokuranta::BuildPanels()
     };
 
     sides_ = new TSidePanels(pages_, area_, exifPanel_, this);
-    sides_->widthsChanged = [this] {
-        if (shownOnce_)
-            SetPaper(false);
-    };
+    sides_->widthsChanged = [this] { ViewportChanged(); };
     setCentralWidget(sides_);
 
     status0_ = new QLabel(this);
@@ -275,6 +291,7 @@ void TFrmMokuranta::BuildPanels()
             textTools_->EditText();
     });
     surface_->listener.key = [this](QKeyEvent *e) { return PageKey(e); };
+    surface_->listener.zoom = [this](bool in, QPoint at) { SetZoom(StepZoom(designScale_, in), at); };
     surface_->listener.dragOver = [this](const QMimeData *mime, QPoint p) {
         if (noPrinter_)
             return false;
@@ -419,6 +436,16 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
         RestoreWindowPlacement(this, PlacementKind::Main);
         return;
     }
+    // The zoom the user chose last; the whole page only when it would not fit.
+    if (const int zoom = Settings::Main::Zoom.Read(); zoom <= 1) {
+        const ZoomFit fit = zoom == 0 ? ZoomFit::Page : ZoomFit::Width;
+        const int percent = FitZoom(printer_.Metrics(), screenDpi_, area_->Viewport(), fit);
+        zoomFit_ = percent < 100 ? fit : ZoomFit::None;
+        ApplyZoom(std::min(percent, 100), std::nullopt);
+    } else {
+        ApplyZoom(zoom, std::nullopt);
+    }
+    ShowZoom();
     ResetHistory();
     OfferRecovery();
     autosave_->start(std::max(1, Settings::Main::AutoSaveSec.Read()) * 1000);
@@ -433,8 +460,92 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
 void TFrmMokuranta::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
-    if (shownOnce_)
-        SetPaper(false);
+    ViewportChanged();
+}
+
+void TFrmMokuranta::ViewportChanged()
+{
+    if (!shownOnce_)
+        return;
+    if (zoomFit_ != ZoomFit::None && !noPrinter_ && printer_.HasPrinter()) {
+        const int fit = FitZoom(printer_.Metrics(), screenDpi_, area_->Viewport(), zoomFit_);
+        if (fit != designScale_) {
+            ApplyZoom(fit, std::nullopt);
+            return;
+        }
+    }
+    SetPaper(false);
+}
+
+void TFrmMokuranta::SetZoomFit(ZoomFit fit)
+{
+    zoomFit_ = fit;
+    Settings::Main::Zoom.Write(fit == ZoomFit::Page ? 0 : 1);
+    if (noPrinter_ || !printer_.HasPrinter())
+        return;
+    ApplyZoom(FitZoom(printer_.Metrics(), screenDpi_, area_->Viewport(), fit), std::nullopt);
+}
+
+void TFrmMokuranta::SetZoom(int percent, std::optional<QPoint> anchor)
+{
+    zoomFit_ = ZoomFit::None;
+    percent = std::clamp(percent, kZoomMin, kZoomMax);
+    Settings::Main::Zoom.Write(percent);
+    ApplyZoom(percent, anchor);
+}
+
+void TFrmMokuranta::ApplyZoom(int percent, std::optional<QPoint> anchor)
+{
+    if (percent == designScale_) {
+        ShowZoom();
+        return;
+    }
+    // Where the anchor is in the viewport, and the millimetres under it.
+    const QPoint inViewport = anchor ? *anchor - area_->ScrollOffset() : QPoint();
+    const QPointF mm = anchor ? QPointF(surface_->ToDesign(*anchor)) * 25.4 / engine_->Metrics().zoomDpi : QPointF();
+    designScale_ = percent;
+    layout_->DesignScale = percent; // the engine's sizes follow the same zoom
+    SetPaper(true);                 // every element placed from its millimetres again
+    if (anchor) {
+        const int dpi = engine_->Metrics().zoomDpi;
+        const QPoint now = surface_->FromDesign(QPoint(Nearest(mm.x() * dpi / 25.4), Nearest(mm.y() * dpi / 25.4)));
+        area_->ScrollTo(now - inViewport);
+    }
+    if (engine_->Current())
+        ShowStatus(engine_->CurrentPositionText());
+    ShowZoom();
+    surface_->update();
+}
+
+void TFrmMokuranta::ShowZoom()
+{
+    if (!zoomBox_)
+        return;
+    const QSignalBlocker quiet(zoomBox_);
+    const auto text = [this](const char *key) {
+        const QString t = captions_.text(kMain, QLatin1String(key));
+        return t.isEmpty() ? BuiltInCh().readString(kMain, QLatin1String(key)) : t;
+    };
+    zoomBox_->clear();
+    // The fitting entries say the percent they come to now.
+    const QString now = QStringLiteral(" (%1%)").arg(designScale_);
+    zoomBox_->addItem(text("CBoxZoom_FitPage") + (zoomFit_ == ZoomFit::Page ? now : QString()), 0);
+    zoomBox_->addItem(text("CBoxZoom_FitWidth") + (zoomFit_ == ZoomFit::Width ? now : QString()), 1);
+    int current = zoomFit_ == ZoomFit::Page ? 0 : zoomFit_ == ZoomFit::Width ? 1 : -1;
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
+        if (current < 0 && *it < designScale_ && zoomBox_->findData(designScale_) < 0) {
+            zoomBox_->addItem(QStringLiteral("%1%").arg(designScale_), designScale_);
+            current = zoomBox_->count() - 1;
+        }
+        zoomBox_->addItem(QStringLiteral("%1%").arg(*it), *it);
+        if (current < 0 && *it == designScale_)
+            current = zoomBox_->count() - 1;
+    }
+    if (current < 0) {
+        zoomBox_->addItem(QStringLiteral("%1%").arg(designScale_), designScale_);
+        current = zoomBox_->count() - 1;
+    }
+    zoomBox_->setCurrentIndex(current);
 }
 
 void TFrmMokuranta::closeEvent(QCloseEvent *e)
@@ -747,12 +858,12 @@ void TFrmMokuranta::StepHistory(bool redo)
 {
     exifPanel_->StorePendingEdit();
     DesignChanged(); // what is not a step yet becomes one first
+    if (redo ? !history_->CanRedo() : !history_->CanUndo())
+        return;
     const TPrinterRec paper = layout_->Paper;
     const QByteArray deviceMode = layout_->DeviceMode;
+    ElementsDeleting({}); // the pages let go of the elements about to be replaced
     const std::optional<QStringList> touched = redo ? history_->Redo() : history_->Undo();
-    if (!touched)
-        return;
-    ElementsDeleting({}); // the pages let go of the elements that were replaced
     layout_->Changed = !history_->AtSaved();
     // A step that changed the paper changes the printer back with it.
     const TPrinterRec &now = layout_->Paper;
@@ -762,7 +873,7 @@ void TFrmMokuranta::StepHistory(bool redo)
             ApplyLayoutPrinter(printer_, layout_->DeviceMode, layout_->Paper);
         SetPaper(false);
     }
-    engine_->SelectAfterHistory(*touched);
+    engine_->SelectAfterHistory(touched.value_or(QStringList()));
     UpdateTitle();
     surface_->update();
 }
@@ -790,7 +901,8 @@ void TFrmMokuranta::NewLayout()
         if (auto paper = printer_.ReadPaper())
             layout_->Paper = *paper;
     }
-    SetPaper(false);
+    layout_->DesignScale = designScale_;
+    ViewportChanged(); // a fitting zoom fits the new paper
     ResetHistory();
     SelectionChanged();
 }
@@ -814,7 +926,17 @@ bool TFrmMokuranta::OpenLayout(const QString &path)
     if (auto paper = printer_.ReadPaper())
         layout_->Paper.Borderless = paper->Borderless;
     engine_->ResetForNewLayout();
+    // A plain INI layout brings its zoom ("Scale"); else the window keeps
+    // the user's, fitted again to the page just read.
+    if (layout_->Version == 0) {
+        zoomFit_ = ZoomFit::None;
+        designScale_ = std::clamp(layout_->DesignScale, kZoomMin, kZoomMax);
+    } else if (zoomFit_ != ZoomFit::None && printer_.HasPrinter()) {
+        designScale_ = FitZoom(printer_.Metrics(), screenDpi_, area_->Viewport(), zoomFit_);
+    }
+    layout_->DesignScale = designScale_;
     SetPaper(true);
+    ShowZoom();
     pictures_->AfterLayoutRead();
     surface_->update();
     Settings::Env::LayoutDir.Write(QFileInfo(path).absolutePath() + u'/');

@@ -9,6 +9,7 @@
 #include "app/commands/CommandRegistry.h"
 #include "elements/picture/PictureExif.h"
 #include "core/LayoutFile.h"
+#include "core/PageGeometry.h"
 #include "output/RenderWalk.h"
 #include "core/editing/EditHistory.h"
 #include "core/editing/EditingEngine.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QStackedWidget;
@@ -82,6 +84,13 @@ public:
     EditHistory &History() { return *history_; }
     void Undo();
     void Redo();
+    // The zoom of the design surface (never a change of the page): a fixed
+    // percent, or the one that fits the page or its width into the window
+    // (kept fitting as the window changes).  `anchor`, a point of the
+    // surface, keeps the millimetres under it where they are.
+    void SetZoom(int percent, std::optional<QPoint> anchor = std::nullopt);
+    void SetZoomFit(ZoomFit fit);
+    int Zoom() const { return designScale_; }
     // Writes a modified page to this run's recovery file now (the timer does
     // it every AutoSaveSec seconds); a page as saved leaves none.
     void AutoSaveNow();
@@ -133,6 +142,10 @@ private:
     void ResetHistory();
     // At start: a page an earlier run left unsaved is offered back.
     void OfferRecovery();
+    // The window or its panels changed size: a fitting zoom follows.
+    void ViewportChanged();
+    void ApplyZoom(int percent, std::optional<QPoint> anchor);
+    void ShowZoom();
     LayoutContext Context() const;
     int Ask(const QString &text, int buttons, int defaultButton);
     void ShowError(const QString &text);
@@ -160,6 +173,8 @@ private:
     bool noPrinter_ = false;
     int screenDpi_ = 96;
     int designScale_ = 100;
+    ZoomFit zoomFit_ = ZoomFit::None;
+    QComboBox *zoomBox_ = nullptr;
     bool shownOnce_ = false;
     bool recovered_ = false; // a page left by a crash was taken over at start
     QStringList startArgs_;

@@ -81,6 +81,17 @@ void TPageArea::ScrollToOrigin()
     scroll_->verticalScrollBar()->setValue(0);
 }
 
+QPoint TPageArea::ScrollOffset() const
+{
+    return {scroll_->horizontalScrollBar()->value(), scroll_->verticalScrollBar()->value()};
+}
+
+void TPageArea::ScrollTo(QPoint offset)
+{
+    scroll_->horizontalScrollBar()->setValue(offset.x());
+    scroll_->verticalScrollBar()->setValue(offset.y());
+}
+
 void TPageArea::UpdateRulers(int designScale)
 {
     designScale_ = designScale;

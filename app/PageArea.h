@@ -26,6 +26,9 @@ public:
     TFramSBoxImageList *Strip() const { return strip_; }
     QSize Viewport() const;
     void ScrollToOrigin();
+    // The scrolled area's point at the viewport's top-left, and moving it.
+    QPoint ScrollOffset() const;
+    void ScrollTo(QPoint offset);
 
     // Zero points at the paper's corner, in the zoom of `designScale`.
     void UpdateRulers(int designScale);

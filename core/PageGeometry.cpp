@@ -1,5 +1,9 @@
 #include "core/PageGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "platform/Units.h"
 
 namespace moku {
@@ -29,6 +33,34 @@ PageBounds ComputePageBounds(const PrinterMetrics &printer, int screenDpi, int d
     const int dt = dl == 0 ? 0 : Nearest(printer.offsetY * c);
     b.designBase = QRect(dl, dt, Nearest(printer.printableWidth * c), Nearest(printer.printableHeight * c));
     return b;
+}
+
+int FitZoom(const PrinterMetrics &printer, int screenDpi, QSize viewport, ZoomFit fit)
+{
+    if (fit == ZoomFit::None || printer.dpiY <= 0 || printer.physicalWidth <= 0 || printer.physicalHeight <= 0 ||
+        screenDpi <= 0)
+        return 100;
+    // Paper pixels at 100 %, and room for the 10-px margin on both sides.
+    const double w100 = double(printer.physicalWidth) * screenDpi / printer.dpiY;
+    const double h100 = double(printer.physicalHeight) * screenDpi / printer.dpiY;
+    double p = (viewport.width() - 20) * 100.0 / w100;
+    if (fit == ZoomFit::Page)
+        p = std::min(p, (viewport.height() - 20) * 100.0 / h100);
+    return std::clamp(int(std::floor(p)), kZoomMin, kZoomMax);
+}
+
+int StepZoom(int percent, bool in)
+{
+    if (in) {
+        for (int z : kZoomSteps)
+            if (z > percent)
+                return z;
+        return std::min(kZoomMax, percent + 50);
+    }
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it < percent)
+            return *it;
+    return std::max(kZoomMin, percent - 5);
 }
 
 } // namespace moku

@@ -22,4 +22,17 @@ struct PageBounds {
 PageBounds ComputePageBounds(const PrinterMetrics &printer, int screenDpi, int designScale,
                              QSize viewport);
 
+// Zoom in percent: the selector's steps, the steps of zooming in and out,
+// and the zoom that shows the whole page (or its width) in the viewport.
+// Any percent works alike: ZoomDPI = Nearest(ScreenDPI x percent / 100).
+inline constexpr int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200};
+inline constexpr int kZoomMin = 10;
+inline constexpr int kZoomMax = 400;
+enum class ZoomFit { None, Page, Width };
+// The largest zoom at which the paper and its 10-px margins fit; 100 when
+// the printer reports no resolution.
+int FitZoom(const PrinterMetrics &printer, int screenDpi, QSize viewport, ZoomFit fit);
+// The next step in (or out) from any percent, kept within kZoomMin..kZoomMax.
+int StepZoom(int percent, bool in);
+
 } // namespace moku

@@ -101,6 +101,9 @@ inline constexpr TextSetting PreView{"Windows", "PreView", "0,1,-1,-1,-1,-1,-5,0
 namespace Main {
 // Seconds between writes of a modified page to its recovery file; 0: never.
 inline constexpr IntSetting AutoSaveSec{"Main", "AutoSaveSec", 120, Clamp{.lo = 0, .hi = 86400}};
+// The zoom the window opens with: 0 the whole page (when it is larger than
+// the window), 1 the page's width, else a percent.
+inline constexpr IntSetting Zoom{"Main", "Zoom", 0, Clamp{.lo = 0, .hi = 400}};
 } // namespace Main
 
 namespace Env {

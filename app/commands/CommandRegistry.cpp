@@ -57,6 +57,14 @@ constexpr CommandRow kRows[] = {
     {Cmd::PageColor, "MMenu_Edit_SetBackColor", nullptr, "MMenu_Edit", true, kNone, nullptr, false, false},
     {Cmd::Delete, "MMenu_Edit_Delete", "SBtnDel", "MMenu_Edit", true, kNone, &S::del, false, false},
 
+    // The zoom of the design surface; not a change of the page.
+    {Cmd::ViewMenu, "MMenu_View", nullptr, "MMenu", false, kNone, nullptr, false, true},
+    {Cmd::FitPage, "MMenu_View_FitPage", nullptr, "MMenu_View", false, kNone, nullptr, false, false, Qt::CTRL | Qt::Key_0},
+    {Cmd::FitWidth, "MMenu_View_FitWidth", nullptr, "MMenu_View", false, kNone, nullptr, false, false},
+    {Cmd::Zoom100, "MMenu_View_Zoom100", nullptr, "MMenu_View", false, kNone, nullptr, false, false, Qt::CTRL | Qt::Key_1},
+    {Cmd::ZoomIn, "MMenu_View_ZoomIn", nullptr, "MMenu_View", true, QKeySequence::ZoomIn, nullptr, false, false},
+    {Cmd::ZoomOut, "MMenu_View_ZoomOut", nullptr, "MMenu_View", false, QKeySequence::ZoomOut, nullptr, false, false},
+
     {Cmd::ToolsMenu, "MMenu_Syoshiki", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::clearPicture, false, false},
     {Cmd::Swap, "MMenu_Syoshiki_ImageSwap", "SBtnImageSwap", "MMenu_Syoshiki", false, kNone, &S::swap, false, false},

@@ -45,6 +45,7 @@ enum class Cmd {
     AlignRLMenu, AlignLeft, AlignCenterH, AlignRight, ArrangeH, PaperCenterH, PaperCenterH2, EvenH,
     AlignJGMenu, AlignUp, AlignCenterV, AlignDown, ArrangeV, PaperCenterV, PaperCenterV2, EvenV,
     ExifJoin, Size, PageColor, Delete,
+    ViewMenu, FitPage, FitWidth, Zoom100, ZoomIn, ZoomOut,
     ToolsMenu, ClearPicture, Swap, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY, ExifLink,
     EditText, WritingMenu, WriteYoko, WriteTate, MergeCells, MergeCellsGutters, UnmergeCells, PanelColor,
     LineSettings,
@@ -67,6 +68,7 @@ struct CommandRow {
     bool CommandState::*enabledBy; // nullptr = always enabled
     bool checkable;
     bool submenu;          // menuKey names a sub-menu
+    QKeyCombination key = {}; // a shortcut no standard key names (Ctrl+0)
 };
 
 std::span<const CommandRow> CommandRows();

@@ -28,6 +28,8 @@ CommandSet::CommandSet(QWidget *window) : QObject(window), window_(window)
                 a->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
             else if (row.shortcut != QKeySequence::UnknownKey)
                 a->setShortcut(row.shortcut);
+            else if (row.key.toCombined() != 0)
+                a->setShortcut(QKeySequence(row.key));
             if (row.toolKey)
                 a->setIcon(ToolIcon(QLatin1String(row.toolKey)));
         }

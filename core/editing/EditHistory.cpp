@@ -45,7 +45,6 @@ struct EditHistory::State {
     TColor backColor = 0xFFFFFF;
     TPrinterRec paper;
     QByteArray deviceMode;
-    int designScale = 100;
     bool contactRotate = true;
     int fileType = 1;
     int version = 350;
@@ -57,7 +56,7 @@ struct EditHistory::State {
     bool SamePage(const State &o) const
     {
         if (sections.size() != o.sections.size() || backColor != o.backColor || deviceMode != o.deviceMode ||
-            designScale != o.designScale || contactRotate != o.contactRotate || fileType != o.fileType ||
+            contactRotate != o.contactRotate || fileType != o.fileType ||
             paper.FormName != o.paper.FormName || paper.Orientation != o.paper.Orientation ||
             paper.Borderless != o.paper.Borderless || paper.PaperSize != o.paper.PaperSize ||
             paper.PaperLength != o.paper.PaperLength || paper.PaperWidth != o.paper.PaperWidth)
@@ -128,7 +127,6 @@ std::shared_ptr<const EditHistory::State> EditHistory::Capture(const State *prev
     s->backColor = layout_.DesignBase.BackColor;
     s->paper = layout_.Paper;
     s->deviceMode = layout_.DeviceMode;
-    s->designScale = layout_.DesignScale;
     s->contactRotate = layout_.ContactRotate;
     s->fileType = layout_.FileType;
     s->version = layout_.Version;
@@ -299,7 +297,7 @@ QStringList EditHistory::Restore(const State &to, const State &from)
 
     page.DesignBase.BackColor = to.backColor;
     page.Counter.SetValue(to.counter);
-    page.DesignScale = to.designScale;
+    page.DesignScale = layout_.DesignScale; // the zoom is the window's, not a step
     page.ContactRotate = to.contactRotate;
     page.DeviceMode = to.deviceMode;
     page.FileType = to.fileType;

@@ -34,6 +34,8 @@ protected:
 
     std::unique_ptr<TFrmMokuranta> Start(const QStringList &args = {})
     {
+        // Positions here are pixels at 100 %, not at the fitting zoom.
+        Settings::Main::Zoom.Write(100);
         auto w = std::make_unique<TFrmMokuranta>(args);
         w->autoAnswer = [](const QString &, int) { return int(QMessageBox::No); };
         w->show();

@@ -29,6 +29,8 @@ protected:
     // Shows a window and lets it start (printer, paper).
     std::unique_ptr<TFrmMokuranta> Start(const QStringList &args = {})
     {
+        // Positions here are pixels at 100 %, not at the fitting zoom.
+        Settings::Main::Zoom.Write(100);
         auto w = std::make_unique<TFrmMokuranta>(args);
         w->autoAnswer = [this](const QString &text, int) {
             answered << text;
