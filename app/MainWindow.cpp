@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
+#include <QWindow>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QAbstractButton>
@@ -431,6 +432,16 @@ void TFrmMokuranta::showEvent(QShowEvent *e)
     if (shownOnce_)
         return;
     shownOnce_ = true;
+    // Screen copies of photos are made for this screen's device pixels, and
+    // again when the window moves to a screen of another density.
+    SetScreenCopyScale(devicePixelRatioF());
+    if (QWindow *handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, [this] {
+            if (devicePixelRatioF() == ScreenCopyScale())
+                return;
+            SetScreenCopyScale(devicePixelRatioF());
+            SetPaper(true);
+        });
     StartPrinter();
     if (noPrinter_) {
         RestoreWindowPlacement(this, PlacementKind::Main);

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace moku {
@@ -163,6 +164,13 @@ int PlacePictureFile(TImageWW &pic, const QString &path, const PlaceOptions &opt
     return kPlaced;
 }
 
+namespace {
+double screenCopyScale = 1;
+} // namespace
+
+void SetScreenCopyScale(double devicePixelRatio) { screenCopyScale = std::clamp(devicePixelRatio, 1.0, 4.0); }
+double ScreenCopyScale() { return screenCopyScale; }
+
 void RenderDisplay(TImageWW &pic)
 {
     const QSize size = pic.Bounds.size();
@@ -170,15 +178,19 @@ void RenderDisplay(TImageWW &pic)
         pic.DisplayImage = QImage();
         return;
     }
-    QImage display(size, QImage::Format_RGB32);
+    // The screen copy has the screen's own pixels: on a 2x screen twice the
+    // element's pixels each way, drawn into the same rectangle.
+    const QSize pixels = (QSizeF(size) * screenCopyScale).toSize();
+    QImage display(pixels, QImage::Format_RGB32);
     display.fill(Qt::white);
     QPainter p(&display);
-    if (!IKImageOut(&p, pic.hImage, QRect(QPoint(0, 0), size), -1, 0)) {
+    if (!IKImageOut(&p, pic.hImage, QRect(QPoint(0, 0), pixels), -1, 0)) {
         p.end();
         pic.DisplayImage = QImage();
         return;
     }
     p.end();
+    display.setDevicePixelRatio(screenCopyScale);
     pic.DisplayImage = display;
     pic.DisplayJpeg.clear(); // the stored preview no longer matches
 }

@@ -83,6 +83,11 @@ void AccumulateRotation(TImageWW &pic, int angle, bool mirrorLeftRight, bool mir
 FittedLoad PictureLoad(const TImageWW &pic, int side);
 bool EnsureWorkingCopy(TImageWW &pic, int workingSize);
 
+// Device pixels per screen pixel of the screen the page is shown on (2 on a
+// high-resolution screen): screen copies are rendered with that many pixels.
+void SetScreenCopyScale(double devicePixelRatio);
+double ScreenCopyScale();
+
 // Takes the picture out of the element.
 void ClearPicture(TImageWW &pic, const DesignMetrics &m);
 
