@@ -31,16 +31,16 @@ const QSet<QString> kComing = {
     QStringLiteral("--bpc"),            QStringLiteral("--no-bpc"),        QStringLiteral("--sort"),
 };
 
-struct Run {
+struct ToolRun {
     int code = -1;
     QString out, err;
 };
 
-Run RunTool(const QString &program, const QStringList &args, int timeoutMs = 120000)
+ToolRun RunTool(const QString &program, const QStringList &args, int timeoutMs = 120000)
 {
     QProcess p;
     p.start(program, args);
-    Run r;
+    ToolRun r;
     if (!p.waitForFinished(timeoutMs))
         return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -49,7 +49,7 @@ Run RunTool(const QString &program, const QStringList &args, int timeoutMs = 120
     return r;
 }
 
-Run Mokuranta(const QStringList &args) { return RunTool(kBuild + QStringLiteral("/mokuranta"), args); }
+ToolRun Mokuranta(const QStringList &args) { return RunTool(kBuild + QStringLiteral("/mokuranta"), args); }
 
 QString ReadText(const QString &path)
 {
@@ -112,20 +112,17 @@ QString Tool(const char *name) { return QStandardPaths::findExecutable(QLatin1St
 // manual page; the page names no option the program does not know.
 TEST(ManPage, NamesEveryOptionAndVariableTheProgramKnows)
 {
-    const Run help = Mokuranta({QStringLiteral("--help")});
+    const ToolRun help = Mokuranta({QStringLiteral("--help")});
     ASSERT_EQ(help.code, 0) << help.err.toStdString();
     QSet<QString> known = Options(help.out);
     ASSERT_TRUE(known.contains(QStringLiteral("--render"))) << help.out.toStdString();
     known += SourceLiterals({QStringLiteral("cli"), QStringLiteral("print"), QStringLiteral("output"),
                              QStringLiteral("app")},
                             QStringLiteral("(--[a-z][a-z0-9-]*)"));
-    known.insert(QStringLiteral("-h"));
 
     const QString man = ManText();
     ASSERT_FALSE(man.isEmpty());
-    QSet<QString> documented = Options(man);
-    if (man.contains(QRegularExpression(QStringLiteral("(?<![\\w-])-h(?![\\w-])"))))
-        documented.insert(QStringLiteral("-h"));
+    const QSet<QString> documented = Options(man);
     EXPECT_EQ(Sorted(known - documented), QStringList()) << "options the manual page does not name";
     EXPECT_EQ(Sorted(documented - known - kComing), QStringList()) << "options the program does not know";
 
@@ -217,14 +214,14 @@ TEST(DesktopEntry, ValidatesAndOffersLayoutsAndPhotos)
     if (const QString tool = Tool("desktop-file-validate"); tool.isEmpty()) {
         ADD_FAILURE() << "desktop-file-validate is not installed";
     } else {
-        const Run r = RunTool(tool, {desktop});
+        const ToolRun r = RunTool(tool, {desktop});
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.out + r.err, QString());
     }
     if (const QString tool = Tool("appstreamcli"); tool.isEmpty()) {
         GTEST_SKIP() << "appstreamcli (appstream) is not installed";
     } else {
-        const Run r = RunTool(tool, {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfoPath});
+        const ToolRun r = RunTool(tool, {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfoPath});
         EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     }
 }
@@ -239,7 +236,7 @@ TEST(DebianPackage, IsLintianCleanAndHoldsItsDocuments)
         GTEST_SKIP() << "cpack, dpkg-deb or lintian is not installed";
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const Run packed = RunTool(cpack,
+    const ToolRun packed = RunTool(cpack,
                                {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
                                 kBuild + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), out.path()},
                                600000);
@@ -248,7 +245,7 @@ TEST(DebianPackage, IsLintianCleanAndHoldsItsDocuments)
     ASSERT_EQ(debs.size(), 1);
     const QString deb = out.filePath(debs.front());
 
-    const Run lint = RunTool(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), deb}, 600000);
+    const ToolRun lint = RunTool(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), deb}, 600000);
     EXPECT_EQ(lint.code, 0) << lint.out.toStdString() << lint.err.toStdString();
 
     const QString files = RunTool(dpkgDeb, {QStringLiteral("--contents"), deb}).out;
@@ -269,6 +266,6 @@ TEST(DebianPackage, IsLintianCleanAndHoldsItsDocuments)
         return;
     const QString root = out.filePath(QStringLiteral("root"));
     ASSERT_EQ(RunTool(dpkgDeb, {QStringLiteral("-x"), deb, root}).code, 0);
-    const Run tree = RunTool(appstreamcli, {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), root});
+    const ToolRun tree = RunTool(appstreamcli, {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), root});
     EXPECT_EQ(tree.code, 0) << tree.out.toStdString() << tree.err.toStdString();
 }
