@@ -231,6 +231,9 @@ TEST(DesktopEntry, ValidatesAndOffersLayoutsAndPhotos)
 // fonts recommended; the AppStream tree of the installed files is valid.
 TEST(DebianPackage, IsLintianCleanAndHoldsItsDocuments)
 {
+#ifdef MOKU_SANITIZED_BUILD
+    GTEST_SKIP() << "a sanitizer build is not what the package ships; the plain build checks it";
+#endif
     const QString cpack = Tool("cpack"), lintian = Tool("lintian"), dpkgDeb = Tool("dpkg-deb");
     if (cpack.isEmpty() || dpkgDeb.isEmpty() || lintian.isEmpty())
         GTEST_SKIP() << "cpack, dpkg-deb or lintian is not installed";
