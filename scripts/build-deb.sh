@@ -22,7 +22,7 @@ echo "$deb"
 # The checks a distribution runs; a missing tool is named, not fatal.
 rc=0
 if command -v lintian >/dev/null; then
-  lintian --info --display-info --fail-on error,warning "$deb" || rc=1
+  lintian --display-info --fail-on error,warning "$deb" || rc=1
 else
   echo "lintian is not installed: not checked" >&2
 fi
