@@ -27,8 +27,10 @@ PACKAGES=(
   xvfb xauth x11-utils
   # helpers the program uses at run time
   xdg-utils
-  # packaging: the .deb and its desktop entry and MIME type
+  # packaging: the .deb and its desktop entry and MIME type; the package's
+  # checks (lintian, AppStream metadata, the manual page)
   dpkg-dev fakeroot file desktop-file-utils shared-mime-info
+  lintian appstream man-db
   exiv2 libimage-exiftool-perl
 )
 
