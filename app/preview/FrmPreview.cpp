@@ -308,10 +308,7 @@ void TFrmPreview::LoadProof()
     QString code, profile;
     const std::optional<PageColour> stored = StoredPrinterColour(printer_.Name(), &code, &profile);
     const bool warning = proof_.gamutWarning;
-    proof_ = stored.value_or(PageColour{});
-    if (proof_.Active())
-        proof_.kind = PageColour::Proof;
-    proof_.gamutWarning = warning;
+    proof_ = AsProof(stored.value_or(PageColour{}), warning);
     const bool usable = proof_.Active();
     const QSignalBlocker b1(SBtnSoftProof), b2(CBoxGamut);
     SBtnSoftProof->setEnabled(usable);

@@ -106,7 +106,9 @@ TransformPtr MakeTransform(const PageColour &c)
         return nullptr;
     // QImage RGB32 lies in memory as B, G, R, 0xFF; the fourth byte is left
     // alone.  No one-pixel cache, so one transform serves several threads.
-    cmsUInt32Number flags = cmsFLAGS_NOCACHE;
+    // The finer grid costs only when the transform is made; it keeps dark
+    // colours through a printer's tables within a level of the exact answer.
+    cmsUInt32Number flags = cmsFLAGS_NOCACHE | cmsFLAGS_HIGHRESPRECALC;
     if (c.bpc)
         flags |= cmsFLAGS_BLACKPOINTCOMPENSATION;
     const auto intent = cmsUInt32Number(c.intent);
@@ -261,6 +263,14 @@ bool ApplyPageColour(QImage &image, const PageColour &colour)
     for (std::thread &w : workers)
         w.join();
     return true;
+}
+
+PageColour AsProof(PageColour colour, bool gamutWarning)
+{
+    if (colour.Active())
+        colour.kind = PageColour::Proof;
+    colour.gamutWarning = gamutWarning;
+    return colour;
 }
 
 QImage SoftProofImage(const QImage &srgb, const PageColour &proof)

@@ -78,6 +78,9 @@ struct PageColour {
 // (the picture untouched) when no transform can be made for these settings.
 bool ApplyPageColour(QImage &image, const PageColour &colour);
 
+// The same profile, intent and BPC as a soft proof (inactive stays inactive).
+PageColour AsProof(PageColour colour, bool gamutWarning);
+
 // The design surface's and the preview's soft proof: a converted copy of an
 // sRGB picture (any format; the copy is RGB32).  A null image when the
 // transform cannot be made.

@@ -67,21 +67,55 @@ TEST(ColourPage, InstalledProfilesAreTheRgbOutputOnes)
 
 namespace {
 
-// A printer that cannot reach sRGB's saturated colours: an RGB profile with
-// primaries well inside sRGB's (D65 white, gamma 2.2), written with lcms2.
+// A printer that cannot reach sRGB's saturated colours, built as printer
+// profiles are (tables, not a matrix; lcms2 carries colours beyond a
+// matrix profile's gamut through unclipped): RGB primaries well inside
+// sRGB's, D65 white, gamma 2.2, sampled into Lab tables with lcms2.
+cmsInt32Number SampleThrough(const cmsUInt16Number in[], cmsUInt16Number out[], void *transform)
+{
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), in, out, 1);
+    return TRUE;
+}
+
 QString NarrowPrinterProfile(const QString &dir)
 {
     const cmsCIExyY white = {0.3127, 0.3290, 1.0};
     const cmsCIExyYTRIPLE primaries = {{0.52, 0.33, 1.0}, {0.33, 0.48, 1.0}, {0.19, 0.15, 1.0}};
     cmsToneCurve *gamma = cmsBuildGamma(nullptr, 2.2);
     cmsToneCurve *curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsHPROFILE matrix = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(gamma);
+    cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(matrix, TYPE_RGB_16, lab, TYPE_Lab_16, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM fromLab = cmsCreateTransform(lab, TYPE_Lab_16, matrix, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHPROFILE printer = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(printer, 2.1);
+    cmsSetDeviceClass(printer, cmsSigOutputClass);
+    cmsSetColorSpace(printer, cmsSigRgbData);
+    cmsSetPCS(printer, cmsSigLabData);
+    const auto table = [](cmsHTRANSFORM t) {
+        cmsPipeline *p = cmsPipelineAlloc(nullptr, 3, 3);
+        cmsStage *clut = cmsStageAllocCLut16bit(nullptr, 33, 3, 3, nullptr);
+        cmsStageSampleCLut16bit(clut, SampleThrough, t, 0);
+        cmsPipelineInsertStage(p, cmsAT_END, clut);
+        return p;
+    };
+    cmsPipeline *a2b = table(toLab), *b2a = table(fromLab);
+    cmsMLU *description = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(description, "en", "US", "Narrow test printer");
+    const bool ok = cmsWriteTag(printer, cmsSigAToB0Tag, a2b) && cmsWriteTag(printer, cmsSigBToA0Tag, b2a) &&
+                    cmsWriteTag(printer, cmsSigMediaWhitePointTag, cmsD50_XYZ()) &&
+                    cmsWriteTag(printer, cmsSigProfileDescriptionTag, description);
     const QString path = dir + QStringLiteral("/narrow-printer.icc");
-    const bool ok = h && cmsSaveProfileToFile(h, QFile::encodeName(path).constData());
-    if (h)
+    const bool saved = ok && cmsSaveProfileToFile(printer, QFile::encodeName(path).constData());
+    cmsMLUfree(description);
+    cmsPipelineFree(a2b);
+    cmsPipelineFree(b2a);
+    cmsDeleteTransform(toLab);
+    cmsDeleteTransform(fromLab);
+    for (cmsHPROFILE h : {matrix, lab, printer})
         cmsCloseProfile(h);
-    return ok ? path : QString();
+    return saved ? path : QString();
 }
 
 } // namespace
@@ -138,7 +172,7 @@ TEST(PreviewSoftProof, ShowsThePageAsTheProfilePrintsIt)
         EXPECT_NEAR(qGreen(c), ref[1], 2);
         EXPECT_NEAR(qBlue(c), ref[2], 2);
     }
-    EXPECT_LT(qGreen(proofed.pixel(green)), 230); // the printer's green is duller
+    EXPECT_GT(qRed(proofed.pixel(green)), 100); // the printer's green is much duller
 
     Settings::Preview::GamutWarning.Write(true);
     const auto [warned, warnShown] = shot("preview_soft_proof_gamut");

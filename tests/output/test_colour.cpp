@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <cmath>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,8 +77,8 @@ void ExpectLikeTransicc(const QImage &converted, const std::vector<QPoint> &at, 
     for (std::size_t i = 0; i < in.size(); ++i) {
         const QRgb got = converted.pixel(at[i]);
         const int v[3] = {qRed(got), qGreen(got), qBlue(got)};
-        for (int ch = 0; ch < 3; ++ch)
-            EXPECT_NEAR(v[ch], ref[i][ch], 2.0)
+        for (int ch = 0; ch < 3; ++ch) // levels: the exact answer rounded
+            EXPECT_NEAR(v[ch], std::lround(ref[i][ch]), 2)
                 << flags.join(u' ').toStdString() << " source " << in[i][0] << "," << in[i][1] << "," << in[i][2]
                 << " channel " << ch;
     }
@@ -227,7 +229,7 @@ TEST(ColourProfiles, IntentNames)
                                        std::pair{"relative", RenderingIntent::Relative},
                                        std::pair{"SATURATION", RenderingIntent::Saturation},
                                        std::pair{"absolute", RenderingIntent::Absolute}}) {
-        EXPECT_EQ(IntentFromName(QLatin1String(name)), intent);
+        EXPECT_EQ(IntentFromName(QString::fromLatin1(name)), intent);
         EXPECT_EQ(IntentFromName(IntentName(intent)), intent);
     }
     EXPECT_FALSE(IntentFromName(u"colorimetric"));
@@ -273,8 +275,11 @@ TEST(ProfileEmbedding, PngAndJpegCarryTheProfileWholeAndStillDecode)
     const QByteArray big = ReadAll(kPressCmykIcc);
     const QByteArray small = ReadAll(kAdobeRgbIcc);
     ASSERT_GT(big.size(), 65519);
+    // PNG takes only RGB profiles (libpng checks); JPEG's segments carry any.
     for (const QByteArray &icc : {small, big}) {
         for (const char *format : {"png", "jpg"}) {
+            if (icc == big && qstrcmp(format, "png") == 0)
+                continue;
             const QByteArray plain = Encoded(img, format);
             const QByteArray tagged = qstrcmp(format, "png") == 0 ? WithIccInPng(plain, icc, QStringLiteral("Test"))
                                                                   : WithIccInJpeg(plain, icc);
@@ -317,7 +322,7 @@ TEST(ProfileEmbedding, PdfImageIsIccBasedAndItsValuesAreKept)
     ASSERT_TRUE(list.waitForFinished());
     const QString table = QString::fromUtf8(list.readAllStandardOutput());
     EXPECT_TRUE(table.contains(QStringLiteral(" icc "))) << table.toStdString();
-    EXPECT_TRUE(table.contains(QStringLiteral("300    200"))) << table.toStdString();
+    EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("\\b300\\s+200\\b")))) << table.toStdString();
     // The picture's own values, as the lab's workflow reads them.
     ASSERT_EQ(QProcess::execute(QStringLiteral("pdfimages"), {QStringLiteral("-j"), path, dir.filePath(QStringLiteral("im"))}), 0);
     const QImage inner(dir.filePath(QStringLiteral("im-000.jpg")));
@@ -335,7 +340,8 @@ TEST(ProfileEmbedding, PdfImageIsIccBasedAndItsValuesAreKept)
     const qsizetype end = pdf.indexOf("\nendstream", start);
     QByteArray deflated = pdf.mid(start, end - start);
     const quint32 n = quint32(icc.size());
-    deflated.prepend(QByteArray{char(n >> 24), char(n >> 16), char(n >> 8), char(n)});
+    const char size[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    deflated.prepend(size, 4);
     EXPECT_EQ(qUncompress(deflated), icc);
     // Without a profile the picture is plain device RGB and no intent is said.
     const QByteArray plain = PagePdf(img, QSizeF(100, 66), {}, {});

@@ -63,41 +63,45 @@ inline QString UniqueToken()
     return QStringLiteral("mokutest%1x%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
 }
 
-// The attributes CUPS keeps for the completed job of the queue whose name
-// holds token, as ipptool prints them ("name (type) = value" lines); empty
-// when there is no such job.
-inline QString CompletedJobAttributes(const QString &queue, const QString &token)
+// The attributes CUPS keeps for the job of the queue whose name holds
+// token, as ipptool prints them ("name (type) = value" lines); empty when
+// there is no such job.  Get-Jobs may answer a finished job without its
+// name, so each job is asked for itself, newest first; names are shown to
+// their owner only.
+inline QString JobAttributes(const QString &queue, const QString &token)
 {
     QTemporaryDir dir;
-    const QString list = dir.filePath(QStringLiteral("jobs.test"));
-    {
-        QFile f(list);
-        if (!f.open(QIODevice::WriteOnly))
-            return {};
-        f.write("{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
-                " ATTR charset attributes-charset utf-8\n ATTR language attributes-natural-language en\n"
-                " ATTR uri printer-uri $uri\n ATTR keyword which-jobs completed\n"
-                " ATTR keyword requested-attributes job-id,job-name\n STATUS successful-ok\n}\n");
-    }
+    const auto request = [&dir](const char *name, const QByteArray &operation) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("{\n OPERATION " + operation + "\n GROUP operation-attributes-tag\n"
+                    " ATTR charset attributes-charset utf-8\n ATTR language attributes-natural-language en\n"
+                    " ATTR name requesting-user-name $user\n" +
+                    (operation == "Get-Jobs" ? QByteArray(" ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
+                                                          " ATTR keyword requested-attributes job-id\n")
+                                             : QByteArray(" ATTR uri job-uri $uri\n")) +
+                    " STATUS successful-ok\n}\n");
+        return path;
+    };
+    const QString jobs = request("jobs.test", "Get-Jobs");
+    const QString job = request("job.test", "Get-Job-Attributes");
     const auto run = [](const QStringList &args) {
         QProcess p;
         p.start(QStringLiteral("ipptool"), args);
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     };
-    // Each job gives one id and one name, in the same order for every job.
-    QStringList ids, names;
-    for (const QString &line : run({QStringLiteral("-tv"), QStringLiteral("ipp://localhost/printers/") + queue, list}).split(u'\n')) {
-        const QString l = line.trimmed();
-        if (l.startsWith(QStringLiteral("job-id (integer) = ")))
-            ids << l.section(u'=', 1).trimmed();
-        else if (l.startsWith(QStringLiteral("job-name ")))
-            names << l.section(u'=', 1).trimmed();
+    QStringList ids;
+    for (const QString &line : run({QStringLiteral("-tv"), QStringLiteral("ipp://localhost/printers/") + queue, jobs}).split(u'\n'))
+        if (line.trimmed().startsWith(QStringLiteral("job-id (integer) = ")))
+            ids.prepend(line.section(u'=', 1).trimmed());
+    for (const QString &id : ids) {
+        const QString attributes = run({QStringLiteral("-tv"), QStringLiteral("ipp://localhost/jobs/") + id, job});
+        for (const QString &line : attributes.split(u'\n'))
+            if (line.trimmed().startsWith(QStringLiteral("job-name ")) && line.contains(token))
+                return attributes;
     }
-    for (qsizetype i = 0; i < ids.size() && i < names.size(); ++i)
-        if (names[i].contains(token))
-            return run({QStringLiteral("-tv"), QStringLiteral("ipp://localhost/jobs/") + ids[i],
-                        QStringLiteral("/usr/share/cups/ipptool/get-job-attributes.test")});
     return {};
 }
 

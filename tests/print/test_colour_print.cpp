@@ -149,6 +149,6 @@ TEST_F(CupsPdfQueue, APrintWithAProfileReachesTheQueueConvertedAndUnmanaged)
     const QImage img = PdfToImage(pdf, kCheckDpi);
     QFile::remove(pdf);
     ExpectPanelIs(img, RedInAdobe());
-    const QString job = CompletedJobAttributes(QStringLiteral("PDF"), token);
+    const QString job = JobAttributes(QStringLiteral("PDF"), token);
     EXPECT_TRUE(job.contains(QStringLiteral("cm-calibration (boolean) = true"))) << job.toStdString();
 }
