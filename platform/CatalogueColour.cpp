@@ -26,7 +26,7 @@ const CatalogueEntry kCaptions[] = {
     {"FrmPreview", "SBtnSoftProof_Caption", "ソフトプルーフ"},
     {"FrmPreview", "SBtnSoftProof_Hint", "ソフトプルーフ| 選んだカラープロファイルで印刷したときの色で表示します"},
     {"FrmPreview", "CBoxGamut_Caption", "色域外警告"},
-    {"FrmPreview", "CBoxGamut_Hint", "色域外警告| プリンターで出せない色を緑で示します"},
+    {"FrmPreview", "CBoxGamut_Hint", "色域外警告| プリンターで出せない色を赤紫で示します"},
     {"FrmPreview", "SBtnColor_Caption", "カラー管理"},
     {"FrmPreview", "SBtnColor_Hint", "カラー管理| プリンターのカラープロファイルを選びます"},
 };

@@ -69,7 +69,7 @@ struct PageColour {
     // Proof only: colours the profile cannot reach are painted in this
     // colour instead.
     bool gamutWarning = false;
-    QColor gamutColour = QColor(0, 255, 0);
+    QColor gamutColour = QColor(255, 0, 255); // magenta: rare in photos, plain beside any of them
 
     bool Active() const { return kind != None && profile.has_value(); }
 };

@@ -54,6 +54,8 @@ TEST(ColourPage, ChoosesCheckedProfilesPerQueueAndRefusesTheRest)
     EXPECT_EQ(intent->itemText(0), QStringLiteral("知覚的"));
     EXPECT_EQ(intent->currentText(), QStringLiteral("相対的な色域を維持"));
     EXPECT_TRUE(page.findChild<QCheckBox *>(QStringLiteral("CBoxBpc"))->isChecked());
+    page.show();
+    SaveTestPicture(page.grab().toImage(), QStringLiteral("colour_page.png"));
 }
 
 TEST(ColourPage, InstalledProfilesAreTheRgbOutputOnes)
@@ -149,19 +151,19 @@ TEST(PreviewSoftProof, ShowsThePageAsTheProfilePrintsIt)
     };
     // Without a profile for the printer the toggle cannot be used.
     Settings::Preview::SoftProof.Write(true);
-    const auto [plain, plainProof] = shot("preview_no_profile");
+    const auto [plain, plainProof] = shot("preview_no_profile.png");
     EXPECT_FALSE(plainProof);
     EXPECT_EQ(plain.pixel(green), qRgb(0, 255, 0));
 
     PrinterColour stored;
     stored.profile = kPressCmykIcc; // not RGB: refused for printing and so for the proof
     WritePrinterColour(printer.Name(), stored);
-    EXPECT_FALSE(shot("preview_cmyk_refused").second);
+    EXPECT_FALSE(shot("preview_cmyk_refused.png").second);
 
     stored.profile = NarrowPrinterProfile(user.path(QString()));
     ASSERT_FALSE(stored.profile.isEmpty());
     WritePrinterColour(printer.Name(), stored);
-    const auto [proofed, shown] = shot("preview_soft_proof");
+    const auto [proofed, shown] = shot("preview_soft_proof.png");
     EXPECT_TRUE(shown);
     const auto want = Transicc({QStringLiteral("-t1"), QStringLiteral("-b"), QStringLiteral("-p") + stored.profile, QStringLiteral("-m1")},
                                {{0, 255, 0}, {128, 128, 128}});
@@ -175,13 +177,13 @@ TEST(PreviewSoftProof, ShowsThePageAsTheProfilePrintsIt)
     EXPECT_GT(qRed(proofed.pixel(green)), 100); // the printer's green is much duller
 
     Settings::Preview::GamutWarning.Write(true);
-    const auto [warned, warnShown] = shot("preview_soft_proof_gamut");
+    const auto [warned, warnShown] = shot("preview_soft_proof_gamut.png");
     EXPECT_EQ(warned.pixel(green), PageColour{}.gamutColour.rgb());
     EXPECT_NE(warned.pixel(grey), PageColour{}.gamutColour.rgb());
 
     // Off: the page as it is.
     Settings::Preview::SoftProof.Write(false);
-    const auto [off, offShown] = shot("preview_soft_proof_off");
+    const auto [off, offShown] = shot("preview_soft_proof_off.png");
     EXPECT_FALSE(offShown);
     EXPECT_EQ(off.pixel(green), qRgb(0, 255, 0));
 }
