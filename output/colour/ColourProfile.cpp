@@ -165,12 +165,36 @@ private:
     std::map<Key, TransformPtr> transforms_;
 };
 
+// A page repeats itself: paper white, panels, bands, and photos enlarged to
+// the printer's resolution.  Each row is converted as the list of its
+// colour changes (one pixel per run of equal neighbours) and spread back.
+void ConvertRow(const Transform &t, quint32 *row, int width, std::vector<quint32> &colours, std::vector<int> &runs)
+{
+    colours.clear();
+    runs.clear();
+    for (int x = 0; x < width; ++x) {
+        if (x > 0 && row[x] == row[x - 1]) {
+            ++runs.back();
+        } else {
+            colours.push_back(row[x]);
+            runs.push_back(1);
+        }
+    }
+    cmsDoTransform(t.transform, colours.data(), colours.data(), cmsUInt32Number(colours.size()));
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        std::fill_n(row, runs[i], colours[i]);
+        row += runs[i];
+    }
+}
+
 void RunRows(const Transform &t, QImage &image, int from, int to)
 {
-    for (int y = from; y < to; ++y) {
-        uchar *row = image.scanLine(y);
-        cmsDoTransform(t.transform, row, row, cmsUInt32Number(image.width()));
-    }
+    std::vector<quint32> colours;
+    std::vector<int> runs;
+    colours.reserve(std::size_t(image.width()));
+    runs.reserve(std::size_t(image.width()));
+    for (int y = from; y < to; ++y)
+        ConvertRow(t, reinterpret_cast<quint32 *>(image.scanLine(y)), image.width(), colours, runs);
 }
 
 } // namespace
