@@ -50,9 +50,9 @@ int Usage(int code)
     QTextStream &s = code == 0 ? Out() : Err();
     s << "usage: mokuranta [LAYOUT.cp2] [PHOTO ...]            open the window\n"
          "       mokuranta --dump-layout LAYOUT.cp2             list a layout's header and elements\n"
-         "       mokuranta --render LAYOUT.cp2 --output OUT.(pdf|png|jpg) [--dpi N]\n"
+         "       mokuranta --render LAYOUT.cp2 --output OUT.(pdf|png|jpg) [--dpi N] [COLOUR]\n"
          "                                                      render the page as printed\n"
-         "       mokuranta --print LAYOUT.cp2 [--printer NAME]  print the page\n"
+         "       mokuranta --print LAYOUT.cp2 [--printer NAME] [COLOUR]  print the page\n"
          "       mokuranta --upgrade-layout FILE... --output-dir DIR\n"
          "                                                      older layouts rewritten in today's container\n"
          "       mokuranta --exif PHOTO...                      the shooting information of photos\n"
@@ -60,7 +60,9 @@ int Usage(int code)
          "       mokuranta --contact-sheet FOLDER_OR_PHOTOS... --output OUT.(pdf|png|jpg) [--paper A4|A3|Letter|はがき]\n"
          "                 [--landscape] [--frames N] [--film-name TEXT] [--dpi N]\n"
          "                                                      index prints of photos on film strips\n"
-         "       mokuranta --help\n";
+         "       mokuranta --help\n"
+         "COLOUR: [--output-profile FILE.icc | --proof-profile FILE.icc]\n"
+         "        [--intent perceptual|relative|saturation|absolute] [--bpc | --no-bpc]\n";
     s.flush();
     return code;
 }

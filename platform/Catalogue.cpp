@@ -34,14 +34,23 @@ std::span<const CatalogueEntry> DefaultChEntries()
     static const std::vector<CatalogueEntry> all = [] {
         std::vector<CatalogueEntry> v;
         for (auto part : {catalogue::MainEntries(), catalogue::PanelEntries(), catalogue::ConfigEntries(),
-                          catalogue::KantanEntries(), catalogue::DialogEntries()})
+                          catalogue::KantanEntries(), catalogue::DialogEntries(), catalogue::ColourEntries()})
             v.insert(v.end(), part.begin(), part.end());
         return v;
     }();
     return all;
 }
 
-std::span<const CatalogueEntry> DefaultErEntries() { return catalogue::MessageEntries(); }
+std::span<const CatalogueEntry> DefaultErEntries()
+{
+    static const std::vector<CatalogueEntry> all = [] {
+        std::vector<CatalogueEntry> v;
+        for (auto part : {catalogue::MessageEntries(), catalogue::ColourMessageEntries()})
+            v.insert(v.end(), part.begin(), part.end());
+        return v;
+    }();
+    return all;
+}
 
 QString DefaultChText() { return ToText(DefaultChEntries()); }
 QString DefaultErText() { return ToText(DefaultErEntries()); }

@@ -25,6 +25,11 @@ CaptionTable CaptionTable::Open()
     return CaptionTable(std::move(ini));
 }
 
+QString CaptionTable::textOrDefault(const QString &section, const QString &key) const
+{
+    return ini_.hasKey(section, key) ? ini_.readString(section, key) : BuiltInCh().readString(section, key);
+}
+
 QString CaptionTable::caption(const QString &section, const QString &component) const
 {
     const QString key = component + QStringLiteral("_Caption");

@@ -46,6 +46,9 @@ public:
     QStringList items(const QString &section, const QString &component) const;
     QString item(const QString &section, const QString &component, const QString &suffix) const;
     MainWindowTexts mainWindowTexts() const;
+    // For texts newer than the catalogue files a user may keep: the key's
+    // text, or the built-in default when the table lacks the key.
+    QString textOrDefault(const QString &section, const QString &key) const;
 
 private:
     IniFile ini_;

@@ -12,5 +12,7 @@ std::span<const CatalogueEntry> ConfigEntries();   // FrmMokurantaConfig
 std::span<const CatalogueEntry> KantanEntries();   // FrmKantanDesign
 std::span<const CatalogueEntry> DialogEntries();   // the other dialogs
 std::span<const CatalogueEntry> MessageEntries();  // ER
+std::span<const CatalogueEntry> ColourEntries();         // colour management (CH)
+std::span<const CatalogueEntry> ColourMessageEntries();  // colour management (ER)
 
 } // namespace moku::catalogue

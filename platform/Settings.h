@@ -224,7 +224,21 @@ inline constexpr TextSetting MakerName{"Exif", "MAKERNAME", "OTHERS"};
 
 namespace Preview {
 inline constexpr IntSetting Scale{"Preview", "Scale", 100};
+// The soft proof through the current printer's profile, and its warning
+// for colours the printer cannot reach.
+inline constexpr BoolSetting SoftProof{"Preview", "SoftProof", false};
+inline constexpr BoolSetting GamutWarning{"Preview", "GamutWarning", false};
 } // namespace Preview
+
+namespace PrintColor {
+// Per printer queue: the value name is the name below + "_" + the queue's
+// name (see ReadPrinterColour).  The profile is an ICC file's path, empty
+// for none; the intent 0 perceptual, 1 relative colorimetric, 2 saturation,
+// 3 absolute colorimetric.
+inline constexpr TextSetting Profile{"PrintColor", "Profile", ""};
+inline constexpr IntSetting Intent{"PrintColor", "Intent", 1, Clamp{.lo = 0, .hi = 3, .belowLo = 1, .aboveHi = 1}};
+inline constexpr BoolSetting Bpc{"PrintColor", "Bpc", true};
+} // namespace PrintColor
 
 namespace Color {
 // The colour dialog's 16 custom colours, six hexadecimal digits of a
@@ -277,7 +291,7 @@ inline constexpr AnySetting kAll[] = {
     &Exif::KoumokuFontColor, &Exif::KoumokuBackColor, &Exif::KoumokuTransparent, &Exif::DateFormat,
     &Exif::TimeFormat, &Exif::FilePath, &Exif::MakerName,
 
-    &Preview::Scale,
+    &Preview::Scale, &Preview::SoftProof, &Preview::GamutWarning,
 
     &Color::Custom[0], &Color::Custom[1], &Color::Custom[2], &Color::Custom[3], &Color::Custom[4],
     &Color::Custom[5], &Color::Custom[6], &Color::Custom[7], &Color::Custom[8], &Color::Custom[9],
@@ -346,6 +360,17 @@ constexpr int kLensRows = 20;
 // cannot be read.
 std::optional<QString> ReadLensRow(int row);
 bool WriteLensRow(int row, const QString &name);
+
+// ---- Colour management per printer queue -------------------------------------
+// Each value of PrintColor for one queue (names compare without case, as
+// CUPS compares queue names).
+struct PrinterColour {
+    QString profile; // ICC file, empty for none
+    int intent = Settings::PrintColor::Intent.def;
+    bool bpc = Settings::PrintColor::Bpc.def;
+};
+PrinterColour ReadPrinterColour(const QString &queue);
+bool WritePrinterColour(const QString &queue, const PrinterColour &c);
 
 // ---- Colour dialog custom colours ------------------------------------------
 constexpr int kCustomColors = static_cast<int>(Settings::Color::Custom.size());

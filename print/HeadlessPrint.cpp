@@ -1,7 +1,9 @@
 #include "print/HeadlessPrint.h"
 
 #include "platform/Messages.h"
+#include "output/colour/ProfileEmbed.h"
 #include "platform/SafeFile.h"
+#include "print/PdfCheck.h"
 #include "print/PrintJob.h"
 #include "print/PrintPhotos.h"
 #include "print/Printer.h"
@@ -37,14 +39,23 @@ struct Args {
     bool ok = true;
 };
 
+// The colour options of --render and --print.
+const QStringList kColourValued = {QStringLiteral("--output-profile"), QStringLiteral("--proof-profile"),
+                                   QStringLiteral("--intent")};
+const QStringList kColourFlags = {QStringLiteral("--bpc"), QStringLiteral("--no-bpc")};
+constexpr char kColourUsage[] = " [--output-profile FILE.icc | --proof-profile FILE.icc]\n"
+                                "       [--intent perceptual|relative|saturation|absolute] [--bpc | --no-bpc]\n";
+
 // The first plain argument after the command is the layout; each option in
-// `valued` takes the next argument.
-Args ParseArgs(const QStringList &args, const QStringList &valued)
+// `valued` takes the next argument, each in `flags` stands alone.
+Args ParseArgs(const QStringList &args, const QStringList &valued, const QStringList &flags = {})
 {
     Args a;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &s = args[i];
-        if (valued.contains(s)) {
+        if (flags.contains(s) && !a.options.contains(s)) {
+            a.options.insert(s, QString());
+        } else if (valued.contains(s)) {
             if (i + 1 >= args.size() || a.options.contains(s)) {
                 a.ok = false;
                 return a;
@@ -143,8 +154,55 @@ void ReportJob(const QString &layout, const PrintResult &r, QTextStream &err)
 
 int RenderUsage(QTextStream &err)
 {
-    err << "usage: mokuranta --render LAYOUT.cp2 --output OUT.(pdf|png|jpg) [--dpi N]\n";
+    err << "usage: mokuranta --render LAYOUT.cp2 --output OUT.(pdf|png|jpg) [--dpi N]" << kColourUsage;
     return 2;
+}
+
+// The page's colours from the options: none, the page converted into an
+// output profile, or its soft proof.  Nullopt with the exit code when the
+// options do not fit (2) or the profile cannot be used (1, told on err).
+// `given` says whether any colour option was there at all.
+std::optional<PageColour> ColourFromArgs(const Args &a, QTextStream &err, int *exit, bool *given = nullptr)
+{
+    const auto has = [&a](const char *o) { return a.options.contains(QLatin1String(o)); };
+    const bool output = has("--output-profile"), proof = has("--proof-profile");
+    if (given)
+        *given = output || proof;
+    *exit = 2;
+    if (output && proof) {
+        err << "--output-profile and --proof-profile exclude each other\n";
+        return std::nullopt;
+    }
+    if (has("--bpc") && has("--no-bpc")) {
+        err << "--bpc and --no-bpc exclude each other\n";
+        return std::nullopt;
+    }
+    if (!output && !proof && (has("--intent") || has("--bpc") || has("--no-bpc"))) {
+        err << "--intent and --bpc need --output-profile or --proof-profile\n";
+        return std::nullopt;
+    }
+    PageColour c;
+    if (has("--intent")) {
+        const std::optional<RenderingIntent> intent = IntentFromName(a.options.value(QStringLiteral("--intent")));
+        if (!intent) {
+            err << "--intent takes perceptual, relative, saturation or absolute\n";
+            return std::nullopt;
+        }
+        c.intent = *intent;
+    }
+    c.bpc = !has("--no-bpc");
+    if (!output && !proof)
+        return c;
+    const QString path = a.options.value(output ? QStringLiteral("--output-profile") : QStringLiteral("--proof-profile"));
+    QString code;
+    c.profile = ColourProfile::Load(path, output ? ColourProfile::Use::RgbOutput : ColourProfile::Use::Proof, &code);
+    if (!c.profile) {
+        err << path << ": " << ForDisplay(ProfileFailureMessage(code, path)) << '\n';
+        *exit = 1;
+        return std::nullopt;
+    }
+    c.kind = output ? PageColour::Output : PageColour::Proof;
+    return c;
 }
 
 } // namespace
@@ -204,7 +262,8 @@ std::optional<QByteArray> ReadLayoutInput(const QString &path, QString *code)
 int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx,
                   const RenderOptions &page)
 {
-    const Args a = ParseArgs(args, {QStringLiteral("--output"), QStringLiteral("--dpi")});
+    const Args a = ParseArgs(args, QStringList{QStringLiteral("--output"), QStringLiteral("--dpi")} + kColourValued,
+                             kColourFlags);
     const QString output = a.options.value(QStringLiteral("--output"));
     if (!a.ok || output.isEmpty())
         return RenderUsage(err);
@@ -227,6 +286,11 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
         }
     }
 
+    int colourExit = 0;
+    const std::optional<PageColour> colour = ColourFromArgs(a, err, &colourExit);
+    if (!colour)
+        return colourExit;
+
     LayoutSource src;
     if (!ReadSource(a.layout, src, err))
         return 1;
@@ -241,7 +305,7 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
         return 1;
     const RenderOptions options = HeadlessOptions(ctx, page, err);
 
-    if (pdf) {
+    if (pdf && !colour->Active()) {
         sheet.PdfOutputFile = output;
         const PrintResult r = PrintPage(sheet, *layout, options);
         if (!r.ok()) {
@@ -253,7 +317,7 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
     }
 
     RenderState state;
-    const QImage img = RenderSheet(*layout, dpi, options, state);
+    QImage img = RenderSheet(*layout, dpi, options, state);
     if (img.isNull()) {
         if (state.PrintAborted) {
             PrintResult r;
@@ -266,11 +330,30 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
         }
         return 1;
     }
+    // The page is converted as a whole and carries the profile it is in.
+    if (colour->Active() && !ApplyPageColour(img, *colour)) {
+        err << a.layout << ": " << ForDisplay(ProfileFailureMessage(QStringLiteral("E151"), QString())) << '\n';
+        return 1;
+    }
+    const QByteArray icc = colour->kind == PageColour::Output ? colour->profile->Bytes() : QByteArray();
+    const QString description = colour->Active() ? colour->profile->Description() : QString();
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(img) || !WriteFileAtomically(output, bytes)) {
+    if (pdf) {
+        const QSizeF paperMm(img.width() * 25.4 / dpi, img.height() * 25.4 / dpi);
+        bytes = PagePdf(img, paperMm, icc, description);
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (!writer.write(img))
+            bytes.clear();
+        else if (!icc.isEmpty())
+            bytes = qstrcmp(format, "png") == 0 ? WithIccInPng(bytes, icc, description) : WithIccInJpeg(bytes, icc);
+    }
+    SafeOutput file(output);
+    const bool written = !bytes.isEmpty() && file.ok() && file.write(bytes) &&
+                         file.commit(bytes.size(), pdf ? PdfFileIsWhole : std::function<bool(const QString &)>());
+    if (!written) {
         err << output << ": " << ErrorText(QStringLiteral("E001")) << '\n';
         return 1;
     }
@@ -281,11 +364,16 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
 int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, LayoutContext ctx,
                  const RenderOptions &page)
 {
-    const Args a = ParseArgs(args, {QStringLiteral("--printer")});
+    const Args a = ParseArgs(args, QStringList{QStringLiteral("--printer")} + kColourValued, kColourFlags);
     if (!a.ok) {
-        err << "usage: mokuranta --print LAYOUT.cp2 [--printer NAME]\n";
+        err << "usage: mokuranta --print LAYOUT.cp2 [--printer NAME]" << kColourUsage;
         return 2;
     }
+    int colourExit = 0;
+    bool colourGiven = false;
+    std::optional<PageColour> colour = ColourFromArgs(a, err, &colourExit, &colourGiven);
+    if (!colour)
+        return colourExit;
     Printer printer;
     const bool named = a.options.contains(QStringLiteral("--printer"));
     if (Printer::Available().isEmpty() || (!named && !printer.SelectDefault())) {
@@ -308,10 +396,20 @@ int PrintCommand(const QStringList &args, QTextStream &out, QTextStream &err, La
         else
             ApplyLayoutPrinter(printer, src.deviceMode, src.paper);
     }
+    // Without colour options the queue's own colour settings apply, as they
+    // do for a print from the window.
+    if (!colourGiven) {
+        QString code, profile;
+        colour = StoredPrinterColour(printer.Name(), &code, &profile);
+        if (!colour) {
+            err << profile << ": " << ForDisplay(ProfileFailureMessage(code, profile)) << '\n';
+            return 1;
+        }
+    }
     std::unique_ptr<TLayout> layout = ReadForPrinter(a.layout, src, printer, ctx, err);
     if (!layout)
         return 1;
-    const PrintResult r = PrintPage(printer, *layout, HeadlessOptions(ctx, page, err));
+    const PrintResult r = PrintPage(printer, *layout, HeadlessOptions(ctx, page, err), *colour);
     if (!r.ok()) {
         ReportJob(a.layout, r, err);
         return 1;

@@ -10,6 +10,12 @@
 //   --print LAYOUT [--printer NAME]
 //       prints on the named printer, else on the layout's stored printer
 //       when installed, else on the default printer.
+//
+// Both take [--output-profile FILE.icc | --proof-profile FILE.icc]
+// [--intent perceptual|relative|saturation|absolute] [--bpc | --no-bpc]:
+// the page converted into an RGB output profile (pictures and PDFs then
+// carry it), or its soft proof in sRGB through any device profile.  --print
+// without them uses the queue's stored colour settings.
 
 #include "core/LayoutFile.h"
 #include "output/RenderWalk.h"

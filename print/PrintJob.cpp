@@ -7,6 +7,7 @@
 #include "platform/Units.h"
 #include "output/PageLayout.h"
 #include "platform/SafeFile.h"
+#include "platform/Settings.h"
 #include "print/CupsSubmit.h"
 #include "print/PdfCheck.h"
 #include "print/PrintPhotos.h"
@@ -98,7 +99,8 @@ PrintResult Fail(PrintResult::Status s, const QString &code, const QString &deta
 } // namespace
 
 PrintResult RunPrinterJob(Printer &printer, const TLayout &layout, const QString &pdfSuffix,
-                          const std::function<bool(QPainter &, int dpi, QString *abortCode)> &draw)
+                          const std::function<bool(QPainter &, int dpi, QString *abortCode)> &draw,
+                          const CupsOptions &jobOptions)
 {
     QPrinter *qp = printer.QtPrinter();
     if (!qp)
@@ -154,7 +156,7 @@ PrintResult RunPrinterJob(Printer &printer, const TLayout &layout, const QString
         if (!PdfFileIsWhole(spool))
             return Fail(PrintResult::Failed, QStringLiteral("E001"), printer.Name());
         QString error;
-        if (!SubmitToCups(qp->printerName(), spool, title, CupsOptionsFor(*qp), &error))
+        if (!SubmitToCups(qp->printerName(), spool, title, CupsOptionsFor(*qp) + jobOptions, &error))
             return Fail(PrintResult::Failed, QStringLiteral("E001"), error);
     }
     PrintResult ok;
@@ -163,7 +165,30 @@ PrintResult RunPrinterJob(Printer &printer, const TLayout &layout, const QString
     return ok;
 }
 
-PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options)
+CupsOptions ColourJobOptions(const PageColour &colour)
+{
+    if (colour.Active() && colour.kind == PageColour::Output)
+        return {std::make_pair(QByteArrayLiteral("cm-calibration"), QByteArrayLiteral("true"))};
+    return {};
+}
+
+std::optional<PageColour> StoredPrinterColour(const QString &queue, QString *code, QString *profile)
+{
+    const PrinterColour stored = ReadPrinterColour(queue);
+    *profile = stored.profile;
+    PageColour c;
+    if (stored.profile.isEmpty())
+        return c;
+    c.profile = ColourProfile::Load(stored.profile, ColourProfile::Use::RgbOutput, code);
+    if (!c.profile)
+        return std::nullopt;
+    c.kind = PageColour::Output;
+    c.intent = IntentFromNumber(stored.intent);
+    c.bpc = stored.bpc;
+    return c;
+}
+
+PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options, const PageColour &colour)
 {
     options.Printing = true;
     // Every photo is looked at before the job begins, so a page that cannot
@@ -171,15 +196,37 @@ PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options)
     if (const std::optional<PhotoFailure> f = CheckPrintPhotos(layout, options))
         return Fail(PrintResult::Aborted, f->code, f->photo);
     QString photo;
+    const QSize printable(printer.Metrics().printableWidth, printer.Metrics().printableHeight);
     PrintResult r = RunPrinterJob(printer, layout, QStringLiteral(".pdf"), [&](QPainter &painter, int dpi, QString *abortCode) {
         options.dpi = dpi;
         RenderState state;
-        PrintForm(painter, layout, options, state);
+        if (!colour.Active()) {
+            PrintForm(painter, layout, options, state);
+        } else {
+            // The walk draws in sRGB; the whole page is converted at once.
+            QImage page(printable, QImage::Format_RGB32);
+            if (page.isNull()) {
+                *abortCode = QStringLiteral("E001");
+                return false;
+            }
+            page.fill(Qt::white);
+            QPainter p(&page);
+            PrintForm(p, layout, options, state);
+            p.end();
+            if (!state.PrintAborted && !ApplyPageColour(page, colour)) {
+                *abortCode = QStringLiteral("E151");
+                return false;
+            }
+            if (!state.PrintAborted)
+                painter.drawImage(QPoint(0, 0), page);
+        }
         *abortCode = state.abortCode;
         photo = state.abortPhoto;
         return !state.PrintAborted;
-    });
-    if (r.status == PrintResult::Aborted)
+    }, ColourJobOptions(colour));
+    if (r.status == PrintResult::Aborted && colour.Active() && photo.isEmpty())
+        r.status = PrintResult::Failed; // the page itself failed (no memory for it), not a photo
+    else if (r.status == PrintResult::Aborted)
         r.detail = photo;
     return r;
 }
@@ -187,7 +234,11 @@ PrintResult PrintPage(Printer &printer, TLayout &layout, RenderOptions options)
 PrintResult PrintPageTold(Printer &printer, TLayout &layout, RenderOptions options, const ReachUi &ui)
 {
     options.ensureReachable = ReachableHook(ui);
-    const PrintResult r = PrintPage(printer, layout, options);
+    QString code, profile;
+    const std::optional<PageColour> colour = StoredPrinterColour(printer.Name(), &code, &profile);
+    if (!colour)
+        return Fail(PrintResult::Failed, code, QStringLiteral("[") + profile + u']');
+    const PrintResult r = PrintPage(printer, layout, options, *colour);
     // A missing photo has been told by the reach rules already.
     if (r.status == PrintResult::Aborted && r.code != QLatin1String("E011")) {
         if (ui.beep)

@@ -21,6 +21,10 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
   # printing: CUPS with a PDF queue, and pixels from the PDFs it writes
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
+  # colour management: lcms2's transicc (test references), ICC profiles
+  # (icc-profiles-free, ghostscript's ICC folder in libgs-common), ipptool
+  # for the job attributes a print was sent with
+  liblcms2-utils icc-profiles-free libgs-common cups-ipp-utils
   # tests, fuzzing, benchmarks, headless display
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   libvips-tools imagemagick time

@@ -8,11 +8,13 @@
 #include "platform/CatalogueCaptions.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "print/ColourPage.h"
 #include "print/PrintDialogs.h"
 #include "print/PrintJob.h"
 #include "print/Printer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,6 +61,8 @@ TFrmPreview::~TFrmPreview()
 {
     if (started_) {
         Settings::Preview::Scale.Write(scale_);
+        Settings::Preview::SoftProof.Write(softProof_);
+        Settings::Preview::GamutWarning.Write(proof_.gamutWarning);
         SaveWindowPlacement(this, PlacementKind::Preview);
     }
 }
@@ -101,6 +105,15 @@ void TFrmPreview::BuildUi()
     BitBtnPrinterSet = new QPushButton(PnlHedder);
     BitBtnPrinterSet->setObjectName(QStringLiteral("BitBtnPrinterSet"));
     BitBtnPrinterSet->hide();
+    SBtnSoftProof = new QToolButton(PnlHedder);
+    SBtnSoftProof->setObjectName(QStringLiteral("SBtnSoftProof"));
+    SBtnSoftProof->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBtnSoftProof->setCheckable(true);
+    CBoxGamut = new QCheckBox(PnlHedder);
+    CBoxGamut->setObjectName(QStringLiteral("CBoxGamut"));
+    SBtnColor = new QToolButton(PnlHedder);
+    SBtnColor->setObjectName(QStringLiteral("SBtnColor"));
+    SBtnColor->setToolButtonStyle(Qt::ToolButtonTextOnly);
     head->addWidget(SBtnZoomUp);
     head->addWidget(SBtnZoomDown);
     head->addSpacing(8);
@@ -109,6 +122,10 @@ void TFrmPreview::BuildUi()
     head->addSpacing(16);
     head->addWidget(SBtnImgFileOut);
     head->addWidget(BBtnPrint);
+    head->addSpacing(16);
+    head->addWidget(SBtnSoftProof);
+    head->addWidget(CBoxGamut);
+    head->addWidget(SBtnColor);
     head->addStretch(1);
     // The layout keeps Close at the header's right edge on every resize.
     head->addWidget(BBtnClose);
@@ -154,6 +171,9 @@ void TFrmPreview::BuildUi()
     connect(SBtnImgFileOut, &QToolButton::clicked, this, [this] { SBtnImgFileOutClick(); });
     connect(BBtnPrint, &QPushButton::clicked, this, [this] { BBtnPrintClick(); });
     connect(BBtnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(SBtnSoftProof, &QToolButton::toggled, this, [this](bool on) { SetSoftProof(on); });
+    connect(CBoxGamut, &QCheckBox::toggled, this, [this](bool on) { SetGamutWarning(on); });
+    connect(SBtnColor, &QToolButton::clicked, this, [this] { SBtnColorClick(); });
 }
 
 void TFrmPreview::showEvent(QShowEvent *e)
@@ -162,12 +182,21 @@ void TFrmPreview::showEvent(QShowEvent *e)
     if (started_)
         return;
     started_ = true;
-    ApplyCaptions(this, CaptionTable::Open(), {QStringLiteral("FrmPreview")});
+    const CaptionTable captions = CaptionTable::Open();
+    ApplyCaptions(this, captions, {QStringLiteral("FrmPreview")});
+    // Newer than the catalogue a user may keep: the built-in texts stand in.
+    for (QWidget *w : std::initializer_list<QWidget *>{SBtnSoftProof, CBoxGamut, SBtnColor}) {
+        ApplyCaption(w, captions.textOrDefault(QStringLiteral("FrmPreview"), w->objectName() + QStringLiteral("_Caption")));
+        ApplyHint(w, captions.textOrDefault(QStringLiteral("FrmPreview"), w->objectName() + QStringLiteral("_Hint")));
+    }
     setWindowTitle(JobTitle(layout_));
     RestoreWindowPlacement(this, PlacementKind::Preview);
     const int stored = Settings::Preview::Scale.Read();
     if (IsPreviewScale(stored))
         scale_ = stored; // an odd stored value leaves the window at 100 %
+    proof_.gamutWarning = Settings::Preview::GamutWarning.Read();
+    softProof_ = Settings::Preview::SoftProof.Read();
+    LoadProof();
     ShowScale();
     LayOutPaper();
     CentrePaper();
@@ -247,14 +276,64 @@ void TFrmPreview::PaintPreview(QPainter &p, const QSize &box)
     if (PreviewPrinting)
         return;
     UpdateZoomButtons();
-    p.fillRect(QRect(QPoint(0, 0), box), Qt::white);
-    p.save();
-    p.setPen(QPen(ToQColor(kFrameColor), 0));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(QPoint(0, 0), box).adjusted(0, 0, -1, -1));
-    p.restore();
-    RenderState state;
-    PrintForm(p, layout_, PreviewOptions(), state);
+    const auto draw = [&](QPainter &q) {
+        q.fillRect(QRect(QPoint(0, 0), box), Qt::white);
+        q.save();
+        q.setPen(QPen(ToQColor(kFrameColor), 0));
+        q.setBrush(Qt::NoBrush);
+        q.drawRect(QRect(QPoint(0, 0), box).adjusted(0, 0, -1, -1));
+        q.restore();
+        RenderState state;
+        PrintForm(q, layout_, PreviewOptions(), state);
+    };
+    if (!SoftProofShown()) {
+        draw(p);
+        return;
+    }
+    // The proof converts the finished page picture, as printing does.
+    QImage page(box, QImage::Format_RGB32);
+    {
+        QPainter q(&page);
+        draw(q);
+    }
+    if (!ApplyPageColour(page, proof_)) {
+        draw(p);
+        return;
+    }
+    p.drawImage(QPoint(0, 0), page);
+}
+
+void TFrmPreview::LoadProof()
+{
+    QString code, profile;
+    const std::optional<PageColour> stored = StoredPrinterColour(printer_.Name(), &code, &profile);
+    const bool warning = proof_.gamutWarning;
+    proof_ = AsProof(stored.value_or(PageColour{}), warning);
+    const bool usable = proof_.Active();
+    const QSignalBlocker b1(SBtnSoftProof), b2(CBoxGamut);
+    SBtnSoftProof->setEnabled(usable);
+    SBtnSoftProof->setChecked(usable && softProof_);
+    CBoxGamut->setEnabled(usable && softProof_);
+    CBoxGamut->setChecked(warning);
+    PBoxPreview->update();
+}
+
+void TFrmPreview::SetSoftProof(bool on)
+{
+    softProof_ = on;
+    LoadProof();
+}
+
+void TFrmPreview::SetGamutWarning(bool on)
+{
+    proof_.gamutWarning = on;
+    LoadProof();
+}
+
+void TFrmPreview::SBtnColorClick()
+{
+    if (ShowColourDialog(printer_.Name(), this))
+        LoadProof();
 }
 
 void TFrmPreview::Tell(const QString &text, bool information)

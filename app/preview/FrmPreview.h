@@ -4,11 +4,13 @@
 
 #include "core/Layout.h"
 #include "output/RenderWalk.h"
+#include "output/colour/ColourProfile.h"
 #include "output/snapshot/SnapShot.h"
 
 #include <QDialog>
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -64,6 +66,15 @@ public:
 
     QSize PreviewAreaSize() const;
 
+    // Soft proof: the page shown through the current printer's colour
+    // profile (stored in its colour settings), optionally with the colours
+    // it cannot print marked.  Without a usable profile the toggle is off
+    // and disabled.
+    void SetSoftProof(bool on);
+    void SetGamutWarning(bool on);
+    bool SoftProofShown() const { return softProof_ && proof_.Active(); }
+    void SBtnColorClick();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -77,6 +88,7 @@ private:
     void ShowScale();
     void Tell(const QString &text, bool information);
     RenderOptions PreviewOptions() const;
+    void LoadProof();
 
     TLayout &layout_;
     Printer &printer_;
@@ -85,6 +97,8 @@ private:
     bool PreviewPrinting = false;
     bool started_ = false;
     SnapShotResult lastExport_;
+    bool softProof_ = false;
+    PageColour proof_; // the printer's profile as a proof; inactive without one
 
     QWidget *PnlHedder = nullptr;
     QToolButton *SBtnZoomUp = nullptr;
@@ -95,6 +109,9 @@ private:
     QPushButton *BBtnPrint = nullptr;
     QPushButton *BBtnClose = nullptr;
     QPushButton *BitBtnPrinterSet = nullptr;
+    QToolButton *SBtnSoftProof = nullptr;
+    QCheckBox *CBoxGamut = nullptr;
+    QToolButton *SBtnColor = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     QWidget *scrollContent_ = nullptr;
     QWidget *PnlPaper = nullptr;

@@ -8,7 +8,9 @@
 # three write a JPEG of the whole sheet.  Our print path reads each photo at
 # 360 pixels per inch of its printed width and stretches it to the cell.
 # Prints median wall times of RUNS runs, peak memory (/usr/bin/time -v) and
-# our ratio to each peer.
+# our ratio to each peer.  The same render with an output profile
+# (--output-profile, BENCH_PROFILE or Debian's Adobe RGB) shows what the
+# colour conversion and the embedded profile add to the page.
 #
 #   bench/render/run.sh [RUNS]        (default 3)
 #
@@ -58,7 +60,9 @@ for c in /usr/bin/montage-im6.q16 /usr/bin/montage; do
   if [ -x "$c" ]; then MONTAGE="$c"; break; fi
 done
 
+PROFILE="${BENCH_PROFILE:-/usr/share/color/icc/compatibleWithAdobeRGB1998.icc}"
 ours() { "$MOKU" --render "$WORK/sheet.cp2" --output "$WORK/out/ours.jpg" --dpi $DPI; }
+ours_profile() { "$MOKU" --render "$WORK/sheet.cp2" --output "$WORK/out/ours-icc.jpg" --dpi $DPI --output-profile "$PROFILE"; }
 vips_pipeline() {
   local cells=() i=0
   for p in "${PHOTOS[@]}"; do
@@ -77,7 +81,7 @@ im_montage() {
 measure() {
   local t m times=() mems=()
   for _ in $(seq "$RUNS"); do
-    if ! /usr/bin/time -v -o "$WORK/time.txt" bash -c "$(declare -f "$1"); $(declare -p PHOTOS WORK MOKU DPI COLS CW CH SHIMX PADX PADY MONTAGE 2>/dev/null); $1" >/dev/null 2>"$WORK/err.txt"; then
+    if ! /usr/bin/time -v -o "$WORK/time.txt" bash -c "$(declare -f "$1"); $(declare -p PHOTOS WORK MOKU DPI COLS CW CH SHIMX PADX PADY MONTAGE PROFILE 2>/dev/null); $1" >/dev/null 2>"$WORK/err.txt"; then
       echo "NA NA"; sed 's/^/  /' "$WORK/err.txt" >&2; return
     fi
     t=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, a, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + a[i]; print s }' "$WORK/time.txt")
@@ -92,14 +96,17 @@ measure() {
 
 echo "sheet ${PW}x${PH} px at $DPI dpi, 20 photos 6000x4000, cell ${CW}x${CH} px, median of $RUNS runs"
 read -r OT OM < <(measure ours)
+read -r PT PM < <(measure ours_profile)
 read -r VT VM < <(measure vips_pipeline)
 IT=NA; IMEM=NA
 [ -n "$MONTAGE" ] && read -r IT IMEM < <(measure im_montage)
 printf '%-10s %9s %12s\n' tool wall_s peak_rss_MB
-for row in "mokuranta $OT $OM" "vips $VT $VM" "montage $IT $IMEM"; do
+for row in "mokuranta $OT $OM" "+profile $PT $PM" "vips $VT $VM" "montage $IT $IMEM"; do
   set -- $row
   awk -v n="$1" -v t="$2" -v m="$3" 'BEGIN { printf "%-10s %9s %12s\n", n, t, (m == "NA") ? "NA" : sprintf("%.0f", m / 1024) }'
 done
+awk -v o="$OT" -v p="$PT" -v pm="$PM" -v om="$OM" -v prof="$PROFILE" 'BEGIN {
+  printf "profile/plain time %s  memory %s  (%s)\n", (p == "NA" || o == "NA") ? "NA" : sprintf("%.3f", p / o), (pm == "NA" || om == "NA") ? "NA" : sprintf("%.2f", pm / om), prof }'
 awk -v o="$OT" -v om="$OM" -v v="$VT" -v vm="$VM" -v i="$IT" -v im="$IMEM" 'BEGIN {
   printf "ours/vips    time %s  memory %s\n", (v == "NA" || o == "NA") ? "NA" : sprintf("%.2f", o / v), (vm == "NA" || om == "NA") ? "NA" : sprintf("%.2f", om / vm)
   printf "ours/montage time %s  memory %s\n", (i == "NA" || o == "NA") ? "NA" : sprintf("%.2f", o / i), (im == "NA" || om == "NA") ? "NA" : sprintf("%.2f", om / im) }'

@@ -60,9 +60,9 @@ TEST(CatalogueDefaults, ChHasTheSectionsAndCountsOfTheCatalogue)
         {"Main_Contact", 38}, {"Main_Photo", 16}, {"Main_Photot", 17}, {"FramSBoxImageList", 8},
         {"FrmMokurantaEdit", 6}, {"PaperHint", 11}, {"Frame_Exif", 7}, {"Frame_LensDB", 7},
         {"FrmMokurantaConfig", 170}, {"FrmKantanDesign", 112}, {"FrmFileGets2", 15}, {"FrmGetDir", 2},
-        {"FrmPreview", 10}, {"FrmSetCtlSize", 13}, {"FrmEditText", 9}, {"FrmSetLine", 5},
+        {"FrmPreview", 16}, {"FrmSetCtlSize", 13}, {"FrmEditText", 9}, {"FrmSetLine", 5},
         {"FrmGetKinenbi", 5}, {"FrmKbVejion", 1}, {"FrmGetYousiName", 2}, {"FrmLayOutFileGet", 2},
-        {"FrmMisinmeFileGet", 1},
+        {"FrmMisinmeFileGet", 1}, {"FrmColorManagement", 17},
     };
     // Parsed back from the file text, so a key repeated (in any case)
     // within a section would show as a missing entry.
@@ -75,9 +75,9 @@ TEST(CatalogueDefaults, ChHasTheSectionsAndCountsOfTheCatalogue)
         order << QString::fromLatin1(section);
         total += count;
     }
-    EXPECT_EQ(total, 855);
+    EXPECT_EQ(total, 878);
     EXPECT_EQ(ch.sections(), order);
-    EXPECT_EQ(DefaultChEntries().size(), 855u);
+    EXPECT_EQ(DefaultChEntries().size(), 878u);
     EXPECT_EQ(ch.readString("Data", "Ver"), "340");
 }
 
@@ -150,7 +150,7 @@ TEST(CatalogueDefaults, ErHasEveryCodeInItsSection)
     for (const QString &s : er.sections())
         if (s != u"Data")
             codes += er.keys(s).size();
-    EXPECT_EQ(codes, 96); // with the two of recovery (E140, E141)
+    EXPECT_EQ(codes, 100); // with recovery's E140, E141 and colour management's E150..E153
     EXPECT_EQ(er.readString("COMMON", "E001"), "正常に書込めませんでした。");
     EXPECT_EQ(er.readString("CONSTANT", "E050"), "ＭＳ Ｐゴシック");
     EXPECT_EQ(er.readString("LibIK5", "E062"), " キャンセルされました。"); // leading blank kept

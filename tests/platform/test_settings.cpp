@@ -112,6 +112,8 @@ TEST_F(SettingsTest, FreshUserGetsEveryDefaultAndNoFileUntilTheFirstWrite)
         {&S::Exif::DateFormat, "0"}, {&S::Exif::TimeFormat, "0"}, {&S::Exif::FilePath, "0"},
         {&S::Exif::MakerName, "OTHERS"},
         {&S::Preview::Scale, "100"},
+        {&S::Preview::SoftProof, "0"},
+        {&S::Preview::GamutWarning, "0"},
     };
     for (const auto &[setting, expected] : defaults) {
         const auto [section, name] = KeyOf(setting);

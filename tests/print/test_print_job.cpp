@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "CupsPdfOutput.h"
 #include "common/CupsPdfQueue.h"
 
 #include "core/LayoutFile.h"
@@ -42,51 +43,6 @@ void ExpectPage(const QImage &img, int dpi)
     EXPECT_TRUE(c.panelLeftEdge);
     EXPECT_TRUE(c.panelTopEdge);
     EXPECT_NEAR(c.lineCentre, c.expectedLineCentre, 1);
-}
-
-// Where cups-pdf puts its files: its "Out" setting (with ${HOME} and
-// ${USER} of the account, not of this process's private environment), else
-// the anonymous spool folder.
-QStringList CupsPdfFolders()
-{
-    QStringList dirs;
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
-    if (conf.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : conf.readAll().split('\n'))
-            if (line.startsWith("Out "))
-                out = QString::fromUtf8(line.mid(4)).trimmed();
-    const passwd *account = ::getpwuid(::getuid());
-    if (!account)
-        return {QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
-    out.replace(QStringLiteral("${HOME}"), QFile::decodeName(account->pw_dir));
-    out.replace(QStringLiteral("${USER}"), QFile::decodeName(account->pw_name));
-    dirs << out << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
-    return dirs;
-}
-
-// Waits for the cups-pdf file whose name carries token.
-QString WaitForCupsPdf(const QString &token, int timeoutMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        for (const QString &dir : CupsPdfFolders())
-            for (const QFileInfo &fi : QDir(dir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (fi.fileName().contains(token) && fi.size() > 0) {
-                    // cups-pdf writes in place: wait until the size settles
-                    QThread::msleep(500);
-                    if (QFileInfo(fi.absoluteFilePath()).size() == fi.size())
-                        return fi.absoluteFilePath();
-                }
-        QThread::msleep(250);
-    }
-    return {};
-}
-
-QString UniqueToken()
-{
-    return QStringLiteral("mokutest%1x%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
 }
 
 } // namespace
