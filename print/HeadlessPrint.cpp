@@ -252,6 +252,13 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
         return 0;
     }
 
+    // Where the picture goes is tried before it is drawn: a folder that
+    // cannot be written costs no rendering.
+    SafeOutput file(output);
+    if (!file.ok()) {
+        err << output << ": " << ErrorText(QStringLiteral("E001")) << '\n';
+        return 1;
+    }
     RenderState state;
     const QImage img = RenderSheet(*layout, dpi, options, state);
     if (img.isNull()) {
@@ -270,7 +277,7 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (!writer.write(img) || !WriteFileAtomically(output, bytes)) {
+    if (!writer.write(img) || !file.write(bytes) || !file.commit(bytes.size())) {
         err << output << ": " << ErrorText(QStringLiteral("E001")) << '\n';
         return 1;
     }
