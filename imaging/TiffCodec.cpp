@@ -23,7 +23,7 @@ constexpr tmsize_t kTiffBufferBudget = tmsize_t(64) << 20;
 // A strip whose RGBA band would be larger than this is read scanline by
 // scanline instead (a single-strip file would otherwise cost its whole
 // picture twice, however small the copy asked for).
-constexpr std::int64_t kRgbaBandBudget = std::int64_t(16) << 20;
+constexpr std::int64_t kRgbaBandBudget = std::int64_t(8) << 20;
 
 struct MemoryStream {
     const std::uint8_t *data;

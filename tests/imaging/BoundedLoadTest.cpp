@@ -291,7 +291,7 @@ QImage Thumb(const QString &path, int side)
 
 } // namespace
 
-// A strip too large to hold (here 2200 x 2000, over 16 MB as RGBA) is read
+// A strip too large to hold (here 1600 x 1400, over 8 MB as RGBA) is read
 // scanline by scanline; every sample layout comes out as libtiff's own
 // reader gives the same picture in small strips.
 TEST(ImagingBounds, HugeStripsReadByScanlineMatchSmallStrips)
@@ -300,7 +300,7 @@ TEST(ImagingBounds, HugeStripsReadByScanlineMatchSmallStrips)
         {"grey 8", PHOTOMETRIC_MINISBLACK, 8, 1},
         {"grey 16", PHOTOMETRIC_MINISBLACK, 16, 1},
         {"white-is-zero 1", PHOTOMETRIC_MINISWHITE, 1, 1, 0, true, COMPRESSION_NONE},
-        {"grey 4 with alpha", PHOTOMETRIC_MINISBLACK, 4, 2, EXTRASAMPLE_UNASSALPHA},
+        {"grey 2", PHOTOMETRIC_MINISBLACK, 2, 1, 0, true, COMPRESSION_PACKBITS},
         {"palette 4, 8-bit entries", PHOTOMETRIC_PALETTE, 4, 1, 0, false},
         {"palette 8", PHOTOMETRIC_PALETTE, 8, 1, 0, true, COMPRESSION_LZW},
         {"rgb 8", PHOTOMETRIC_RGB, 8, 3},
@@ -310,13 +310,13 @@ TEST(ImagingBounds, HugeStripsReadByScanlineMatchSmallStrips)
         {"cmyk 8", PHOTOMETRIC_SEPARATED, 8, 4, 0, true, COMPRESSION_PACKBITS},
     };
     QTemporaryDir dir;
-    const int w = 2200, h = 2000;
+    const int w = 1600, h = 1400;
     for (const TiffLayout &l : layouts) {
         SCOPED_TRACE(l.name);
         const QString small = WriteTiffFile(dir.filePath("small.tif"), l, w, h, 8);
         const QString whole = WriteTiffFile(dir.filePath("whole.tif"), l, w, h, h);
         ASSERT_FALSE(small.isEmpty() || whole.isEmpty());
-        const QImage a = Thumb(small, 220), b = Thumb(whole, 220);
+        const QImage a = Thumb(small, 160), b = Thumb(whole, 160);
         ASSERT_FALSE(a.isNull());
         ASSERT_FALSE(b.isNull()) << IKGetErrorStatus();
         ASSERT_EQ(a.size(), b.size());
@@ -337,9 +337,9 @@ TEST(ImagingBounds, HugeStripsReadByScanlineMatchSmallStrips)
 #endif
 #endif
 
-// A 9000 x 9000 picture in one Deflate strip (243 MB decoded, a few KB on
-// disk) makes its thumbnail with 200 MB of address space to spare: reading
-// the whole strip would need more than that twice over.
+// A 7000 x 7000 picture in one Deflate strip (147 MB decoded, little on
+// disk) makes its thumbnail with 128 MB of address space to spare: reading
+// the whole strip would need more than that for the strip alone.
 TEST(ImagingBounds, ASingleStripTiffIsReducedWithoutHoldingTheStrip)
 {
 #ifdef MOKU_NO_ADDRESS_LIMIT
@@ -347,7 +347,7 @@ TEST(ImagingBounds, ASingleStripTiffIsReducedWithoutHoldingTheStrip)
 #else
     QTemporaryDir dir;
     const TiffLayout rgb{"rgb 8", PHOTOMETRIC_RGB, 8, 3};
-    const QString path = WriteTiffFile(dir.filePath("giant.tif"), rgb, 9000, 9000, 9000);
+    const QString path = WriteTiffFile(dir.filePath("giant.tif"), rgb, 7000, 7000, 7000);
     ASSERT_FALSE(path.isEmpty());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -358,7 +358,7 @@ TEST(ImagingBounds, ASingleStripTiffIsReducedWithoutHoldingTheStrip)
                 pages = 0;
             std::fclose(f);
         }
-        const rlim_t ceiling = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(200) << 20);
+        const rlim_t ceiling = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
         const rlimit limit{ceiling, ceiling};
         ::setrlimit(RLIMIT_AS, &limit);
         const Outcome o = Fitted(path, 200);
