@@ -23,7 +23,7 @@ PACKAGES=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
   # tests, fuzzing, benchmarks, headless display
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  libvips-tools imagemagick time
+  libvips-tools imagemagick time python3
   xvfb xauth x11-utils
   # helpers the program uses at run time
   xdg-utils
