@@ -84,9 +84,56 @@ QRect DesignSurface::DesignRect(const TControl &el) const
     return r;
 }
 
-void DesignSurface::paintEvent(QPaintEvent *)
+void DesignSurface::SetProof(const PageColour &proof)
+{
+    proof_ = proof;
+    update();
+}
+
+void DesignSurface::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
+    if (!proof_.Active()) {
+        PaintPage(p);
+    } else {
+        // The soft proof: the part to repaint drawn in sRGB at the screen's
+        // own pixels, then converted as the printer will print it.
+        const QRect area = e->rect();
+        const qreal dpr = devicePixelRatioF();
+        QImage shown((QSizeF(area.size()) * dpr).toSize(), QImage::Format_RGB32);
+        shown.setDevicePixelRatio(dpr);
+        {
+            QPainter ip(&shown);
+            ip.translate(-area.topLeft());
+            PaintPage(ip);
+        }
+        ApplyPageColour(shown, proof_);
+        p.drawImage(area.topLeft(), shown);
+    }
+    if (noPrinter_ || !layout_ || page_.paper.isEmpty())
+        return;
+
+    // Move grips of the selected elements, resize grips of the current one.
+    p.setPen(Qt::black);
+    p.setBrush(kGripColor);
+    VisitElements(layout_->DesignBase, [&](TControl &el) {
+        if (!el.GetFocusFlg || !el.Visible)
+            return;
+        const QRect r = DesignRect(el).translated(DesignOrigin());
+        QPoint at = r.topLeft();
+        if (auto *line = dynamic_cast<TLineNW *>(&el))
+            at = line->Yoko ? QPoint(r.left(), r.top() + r.height() / 2 - kGrip / 2)
+                            : QPoint(r.left() + r.width() / 2 - kGrip / 2, r.top());
+        p.drawRect(QRect(at, QSize(kGrip - 1, kGrip - 1)));
+    });
+    if (engine_ && engine_->ResizeGripsShown())
+        for (const QRect &g : engine_->ResizeGrips())
+            if (!g.isEmpty())
+                p.drawRect(g.translated(DesignOrigin()).adjusted(0, 0, -1, -1));
+}
+
+void DesignSurface::PaintPage(QPainter &p)
+{
     p.fillRect(rect(), QColor(128, 128, 128));
     if (noPrinter_ || !layout_ || page_.paper.isEmpty())
         return;
@@ -108,24 +155,6 @@ void DesignSurface::paintEvent(QPaintEvent *)
     RenderState state;
     ElementWalk(p, layout_->DesignBase, QRect(QPoint(0, 0), base.size()), o, state);
     p.restore();
-
-    // Move grips of the selected elements, resize grips of the current one.
-    p.setPen(Qt::black);
-    p.setBrush(kGripColor);
-    VisitElements(layout_->DesignBase, [&](TControl &el) {
-        if (!el.GetFocusFlg || !el.Visible)
-            return;
-        const QRect r = DesignRect(el).translated(DesignOrigin());
-        QPoint at = r.topLeft();
-        if (auto *line = dynamic_cast<TLineNW *>(&el))
-            at = line->Yoko ? QPoint(r.left(), r.top() + r.height() / 2 - kGrip / 2)
-                            : QPoint(r.left() + r.width() / 2 - kGrip / 2, r.top());
-        p.drawRect(QRect(at, QSize(kGrip - 1, kGrip - 1)));
-    });
-    if (engine_ && engine_->ResizeGripsShown())
-        for (const QRect &g : engine_->ResizeGrips())
-            if (!g.isEmpty())
-                p.drawRect(g.translated(DesignOrigin()).adjusted(0, 0, -1, -1));
 }
 
 void DesignSurface::mousePressEvent(QMouseEvent *e)

@@ -4,6 +4,7 @@
 // design mode, plus the selection grips.  Mouse and drop events are turned
 // into design-base pixels and handed to the window.
 
+#include "output/colour/ColourProfile.h"
 #include "app/PaperHints.h"
 #include "core/Layout.h"
 #include "core/PageGeometry.h"
@@ -59,6 +60,10 @@ public:
     };
     Listener listener;
 
+    // Shows the page as it will print through a profile (inactive: as it is).
+    void SetProof(const PageColour &proof);
+    bool Proofing() const { return proof_.Active(); }
+
 protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -73,6 +78,8 @@ protected:
 
 private:
     void ShowFeedback(QPoint widgetPt);
+    void PaintPage(QPainter &p);
+    PageColour proof_;
     QPoint DesignOrigin() const { return page_.paper.topLeft() + page_.designBase.topLeft(); }
 
     TLayout *layout_ = nullptr;

@@ -37,6 +37,7 @@
 #include "platform/Settings.h"
 #include "platform/Units.h"
 #include "print/PrintDialogs.h"
+#include "print/PrintJob.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -133,6 +134,7 @@ void TFrmMokuranta::BindCommands()
     commands_->Bind(Cmd::Zoom100, [this] { SetZoom(100); });
     commands_->Bind(Cmd::ZoomIn, [this] { SetZoom(StepZoom(designScale_, true)); });
     commands_->Bind(Cmd::ZoomOut, [this] { SetZoom(StepZoom(designScale_, false)); });
+    commands_->Bind(Cmd::SoftProof, [this] { RefreshProof(); });
     commands_->Bind(Cmd::Redo, [this] { Redo(); });
     commands_->Bind(Cmd::New, [this] { CmdNew(); });
     commands_->Bind(Cmd::Open, [this] { CmdOpen(); });
@@ -400,6 +402,8 @@ void TFrmMokuranta::SetPaper(bool relayout)
     if (relayout)
         pictures_->RelayoutAll();
     area_->UpdateRulers(designScale_);
+    if (surface_->Proofing())
+        RefreshProof(); // the printer may be another one now
     RefreshPropertyPanel(); // the pages work in the new metrics
     surface_->SetPaperHints(BuildPaperHints(layout_->Paper, captions_));
 }
@@ -860,6 +864,26 @@ void TFrmMokuranta::OfferRecovery()
     layout_->Changed = true;
     ResetHistory();
     AutoSaveNow();
+}
+
+void TFrmMokuranta::RefreshProof()
+{
+    QAction *toggle = commands_->Action(Cmd::SoftProof);
+    PageColour proof;
+    if (toggle->isChecked()) {
+        QString code, path;
+        const std::optional<PageColour> stored = StoredPrinterColour(printer_.Name(), &code, &path);
+        if (!stored) {
+            QApplication::beep();
+            ShowError(ForDisplay(ProfileFailureMessage(code, path)));
+        } else if (!stored->Active()) {
+            QApplication::beep(); // the printer has no profile to proof through (プリンター設定 › カラー管理)
+        } else {
+            proof = AsProof(*stored, Settings::Preview::GamutWarning.Read());
+        }
+        toggle->setChecked(proof.Active());
+    }
+    surface_->SetProof(proof);
 }
 
 void TFrmMokuranta::Undo() { StepHistory(false); }

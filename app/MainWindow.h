@@ -146,6 +146,8 @@ private:
     void ViewportChanged();
     void ApplyZoom(int percent, std::optional<QPoint> anchor);
     void ShowZoom();
+    // The View menu's soft proof: the design surface in the printer's profile.
+    void RefreshProof();
     LayoutContext Context() const;
     int Ask(const QString &text, int buttons, int defaultButton);
     void ShowError(const QString &text);

@@ -17,9 +17,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
+#include <optional>
+#include <vector>
+#include <sys/stat.h>
 
 namespace moku {
 namespace {
@@ -95,9 +99,28 @@ int DumpLayoutCommand(const QStringList &args)
     return 0;
 }
 
+// The identity of the file a path finally names (links followed), so that
+// a link, a second hard link or another spelling of an input is known as it.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId &) const = default;
+};
+
+std::optional<FileId> IdOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
 // Rewrites older layouts in today's container, one report line per file
 // (and one per thing a damaged file lost).  A file that cannot be read or
-// written fails the command; an input is never written over.
+// written fails the command.  No output is ever written over an input: an
+// output that is an input, or a link to one, is refused, and inputs of one
+// name from different folders are refused together, naming each other,
+// rather than one output replacing the other.
 int UpgradeLayoutCommand(const QStringList &args)
 {
     QStringList inputs;
@@ -115,13 +138,36 @@ int UpgradeLayoutCommand(const QStringList &args)
         Err().flush();
         return 1;
     }
+    std::vector<std::optional<FileId>> ids;
+    for (const QString &path : inputs)
+        ids.push_back(IdOf(path));
+    const auto targetOf = [&](const QString &path) { return QDir(outDir).filePath(QFileInfo(path).fileName()); };
+
     const LayoutContext ctx = HeadlessContext();
     int rc = 0;
-    for (const QString &path : inputs) {
-        const QString target = QDir(outDir).filePath(QFileInfo(path).fileName());
-        const QFileInfo in(path), out(target);
-        if (out.exists() && in.exists() && out.canonicalFilePath() == in.canonicalFilePath()) {
-            Err() << path << ": refused: the output would replace the input\n";
+    for (qsizetype n = 0; n < inputs.size(); ++n) {
+        const QString &path = inputs[n];
+        const QString target = targetOf(path);
+        // The same file given twice is written once.
+        bool repeated = false;
+        for (qsizetype m = 0; m < n && !repeated; ++m)
+            repeated = ids[n] && ids[m] == ids[n];
+        if (repeated)
+            continue;
+        QStringList sameName;
+        for (qsizetype m = 0; m < inputs.size(); ++m)
+            if (m != n && targetOf(inputs[m]) == target && !(ids[n] && ids[m] == ids[n]))
+                sameName << inputs[m];
+        if (!sameName.isEmpty()) {
+            Err() << path << ": refused: " << sameName.join(QStringLiteral(", "))
+                  << " has the same name; both would be written to " << target << '\n';
+            rc = 1;
+            continue;
+        }
+        // Whatever the output is or points to must be no input.
+        const std::optional<FileId> out = IdOf(target);
+        if (out && std::find(ids.begin(), ids.end(), out) != ids.end()) {
+            Err() << path << ": refused: " << target << " is an input or a link to one; the output would replace the input\n";
             rc = 1;
             continue;
         }

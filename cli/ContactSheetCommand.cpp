@@ -1,7 +1,10 @@
 #include "cli/ContactSheetCommand.h"
 
 #include "elements/contact/ContactIndex.h"
+#include "imaging/ImagingMessages.h"
+#include "output/OutputFileSet.h"
 #include "output/RenderWalk.h"
+#include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "platform/Settings.h"
@@ -120,9 +123,11 @@ bool Parse(const QStringList &args, Request &r, QTextStream &err)
 }
 
 // The photos of the inputs (folders give their photo files), in file-name
-// order; an input that is neither is told and fails the command.
-bool CollectPhotos(const QStringList &inputs, QStringList *photos, QTextStream &err)
+// order.  An input that is neither is named and left out, like a photo that
+// cannot be read; the count of those is returned.
+int CollectPhotos(const QStringList &inputs, QStringList *photos, QTextStream &err)
 {
+    int leftOut = 0;
     for (const QString &in : inputs) {
         const QFileInfo fi(in);
         if (fi.isDir()) {
@@ -133,8 +138,9 @@ bool CollectPhotos(const QStringList &inputs, QStringList *photos, QTextStream &
         } else if (fi.isFile()) {
             *photos << fi.absoluteFilePath();
         } else {
-            err << in << ": no such file or folder\n";
-            return false;
+            // A FIFO or a device would never end; a missing name is no file.
+            err << in << (fi.exists() ? ": not a regular file or folder; left out\n" : ": no such file or folder; left out\n");
+            ++leftOut;
         }
     }
     QCollator order;
@@ -142,7 +148,16 @@ bool CollectPhotos(const QStringList &inputs, QStringList *photos, QTextStream &
     std::stable_sort(photos->begin(), photos->end(), [&](const QString &a, const QString &b) {
         return order.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
     });
-    return true;
+    return leftOut;
+}
+
+// Why a photo was left out, in the engine's own words.
+QString Reason(const PlaceFailure &why)
+{
+    QString code = why.code.isEmpty() ? ImagingMessageCode(why.status) : why.code;
+    if (code.isEmpty())
+        code = QStringLiteral("E059");
+    return ForDisplay(Message(code)).replace(u'\n', u' ');
 }
 
 // One page: a design base as large as the paper, at the design resolution.
@@ -165,13 +180,28 @@ RenderOptions PageOptions(int dpi)
     return o;
 }
 
-// Writes pages one by one through `sink`; false when a page could not be
-// made.
+// Writes pages one by one; false when a page could not be made or written,
+// with what failed in failure().
 class PageSink {
 public:
+    struct Failure {
+        bool write = false; // a file could not be written (else the page could not be made)
+        QString file;       // the file that could not be written
+    };
     virtual ~PageSink() = default;
     virtual bool Page(TLayout &page, int number) = 0;
     virtual bool Finish() = 0;
+    const Failure &failure() const { return failure_; }
+
+protected:
+    bool Fail(bool write, const QString &file = {})
+    {
+        failure_ = {write, file};
+        return false;
+    }
+
+private:
+    Failure failure_;
 };
 
 class PdfSink : public PageSink {
@@ -190,20 +220,18 @@ public:
     bool ok() const { return writer_ != nullptr; }
     bool Page(TLayout &page, int number) override
     {
-        if (number > 1 && !writer_->newPage())
-            return false;
-        if (!painter_.isActive() && !painter_.begin(writer_.get()))
-            return false;
+        if ((number > 1 && !writer_->newPage()) || (!painter_.isActive() && !painter_.begin(writer_.get())))
+            return Fail(true, out_.target());
         RenderState state;
         PrintForm(painter_, page, PageOptions(dpi_), state);
-        return !state.PrintAborted;
+        return !state.PrintAborted || Fail(false);
     }
     bool Finish() override
     {
         if (painter_.isActive() && !painter_.end())
-            return false;
+            return Fail(true, out_.target());
         writer_.reset();
-        return out_.commit(-1, [](const QString &path) { return PdfFileIsWhole(path); });
+        return out_.commit(-1, [](const QString &path) { return PdfFileIsWhole(path); }) || Fail(true, out_.target());
     }
 
 private:
@@ -213,8 +241,9 @@ private:
     QPainter painter_;
 };
 
-// Pictures: every page goes to a temporary of its own; all are renamed
-// into place only when every page was written.
+// Pictures: every page goes to a temporary of its own, opened before the
+// page is drawn; all are put in place only when every page was written, and
+// then all or none of them.
 class PictureSink : public PageSink {
 public:
     PictureSink(const QString &target, const char *format, const IndexPlan &plan, int dpi, int pages)
@@ -224,11 +253,14 @@ public:
     }
     bool Page(TLayout &page, int number) override
     {
+        const QString path = PagePath(number);
+        if (!files_.Open(path))
+            return Fail(true, path);
         if (qint64(size_.width()) * size_.height() > kMaxPagePixels)
-            return false;
+            return Fail(false);
         QImage img(size_, QImage::Format_RGB32);
         if (img.isNull())
-            return false;
+            return Fail(false);
         img.fill(Qt::white);
         const int dpm = qRound(dpi_ / 0.0254);
         img.setDotsPerMeterX(dpm);
@@ -239,26 +271,19 @@ public:
             PrintForm(p, page, PageOptions(dpi_), state);
         }
         if (state.PrintAborted)
-            return false;
+            return Fail(false);
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format_);
         if (!writer.write(img))
-            return false;
-        auto out = std::make_unique<SafeOutput>(PagePath(number));
-        if (!out->ok() || !out->write(bytes))
-            return false;
-        sizes_.push_back(bytes.size());
-        outs_.push_back(std::move(out));
-        return true;
+            return Fail(false);
+        return files_.Write(bytes) || Fail(true, path);
     }
     bool Finish() override
     {
-        for (size_t i = 0; i < outs_.size(); ++i)
-            if (!outs_[i]->commit(sizes_[i]))
-                return false;
-        return true;
+        QString failed;
+        return files_.Commit(&failed) || Fail(true, failed);
     }
     // "OUT-1.png", zero-padded to the page count's digits.
     QString PagePath(int number) const
@@ -276,9 +301,17 @@ private:
     int dpi_;
     int pages_;
     QSize size_;
-    std::vector<std::unique_ptr<SafeOutput>> outs_;
-    std::vector<qint64> sizes_;
+    OutputFileSet files_;
 };
+
+int Failed(const PageSink &sink, const QString &output, int pageNo, QTextStream &err)
+{
+    if (sink.failure().write)
+        err << sink.failure().file << ": cannot be written; no page of " << output << " was written or replaced\n";
+    else
+        err << output << ": page " << pageNo << " could not be made; no page was written or replaced\n";
+    return 1;
+}
 
 } // namespace
 
@@ -297,8 +330,7 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
         return 2;
     }
     QStringList photos;
-    if (!CollectPhotos(r.inputs, &photos, err))
-        return 1;
+    const int missing = CollectPhotos(r.inputs, &photos, err);
     if (photos.isEmpty()) {
         err << r.inputs.join(QStringLiteral(", ")) << ": no photos (.jpg, .jpeg, .tif) found\n";
         return 1;
@@ -312,6 +344,8 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
     const DesignMetrics m{kDesignDpi, QPoint(0, 0)};
     PlaceOptions opt;
     opt.autoRotate = Settings::Contact::Rotate.Read();
+    // A photo cut short is left out, named, as printing a layout refuses it.
+    opt.keepPartial = false;
     // Photos are read once, about as large as their frames print (16:9 at most
     // before they are cropped); small ones are not enlarged past that.
     opt.workingSize = std::max(64, Nearest(1.8 * 0.7 * plan.filmHeightMiri * r.dpi / kMmPerInch));
@@ -337,7 +371,7 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
         const size_t skippedBefore = skipped.size();
         pos = BuildIndexPage(*page, plan, photos, pos, opt, m, &skipped);
         for (size_t i = skippedBefore; i < skipped.size(); ++i)
-            err << skipped[i].path << ": cannot be read; skipped\n";
+            err << skipped[i].path << ": " << Reason(skipped[i].why) << "; left out\n";
         int onPage = 0;
         VisitElements(page->DesignBase, [&](TControl &c) {
             if (auto *pic = dynamic_cast<TImageWW *>(&c))
@@ -347,10 +381,8 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
             continue;
         placed += onPage;
         ++pageNo;
-        if (!sink->Page(*page, pageNo)) {
-            err << r.output << ": page " << pageNo << " could not be made; nothing written\n";
-            return 1;
-        }
+        if (!sink->Page(*page, pageNo))
+            return Failed(*sink, r.output, pageNo, err);
         err << "contact sheet: page " << pageNo << ", " << pos << " of " << photos.size() << " photos\n";
         err.flush();
     }
@@ -358,12 +390,14 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
         err << "none of the photos could be read; nothing written\n";
         return 1;
     }
-    if (!sink->Finish()) {
-        err << r.output << ": cannot be written\n";
-        return 1;
-    }
-    out << r.output << ": " << pageNo << (pageNo == 1 ? " page, " : " pages, ") << placed << " photos\n";
-    return skipped.empty() ? 0 : 1;
+    if (!sink->Finish())
+        return Failed(*sink, r.output, pageNo, err);
+    const int leftOut = missing + static_cast<int>(skipped.size());
+    out << r.output << ": " << pageNo << (pageNo == 1 ? " page, " : " pages, ") << placed << " photos";
+    if (leftOut > 0)
+        out << ", " << leftOut << " left out";
+    out << '\n';
+    return leftOut == 0 ? 0 : 1;
 }
 
 } // namespace moku

@@ -36,11 +36,16 @@ constexpr int kInMlOffset = 150;
 constexpr int kInContactOffset = 250;
 constexpr int kInPhotoOffset = 350;
 
+// The highest kind number there is; a layout's "CtlNo" is read within
+// 0..kMaxCtlNo, so kind arithmetic never meets a number near the int limits.
+constexpr int kMaxCtlNo = 399;
+
 // The free kind (1..7) of a kind number, or 0 for containers and their parts.
+// Compared, not subtracted first: any int is safe here.
 constexpr int FreeKind(int ctlNo)
 {
     for (int off : {0, kInMlOffset, kInContactOffset, kInPhotoOffset})
-        if (ctlNo - off >= 1 && ctlNo - off <= 7)
+        if (ctlNo >= off + 1 && ctlNo <= off + 7)
             return ctlNo - off;
     return 0;
 }

@@ -32,6 +32,12 @@ struct Range {
     int lo = INT_MIN;
     int hi = INT_MAX;
 };
+// Integers that take part in arithmetic (counts, numbers, angles) have a
+// range in their row; colours and codes that are only compared keep the
+// whole int.  The two keys the layout reader takes itself share theirs.
+constexpr Range kCtlNoRange{0, kMaxCtlNo}; // beyond it: no kind, the section is skipped
+constexpr Range kKomaNoRange{0, kMaxKomaNo};
+constexpr Range kCellNumberRange{0, kMaxKomaNo};
 
 // One stored property: its key, the member (or, for a value made from
 // state, a function), flags, and a condition on the element for keys that
@@ -53,8 +59,8 @@ struct Key {
 
     constexpr Key(const char *k, int T::*m, unsigned fl = ReadWrite, bool (*w)(const T &) = nullptr)
         : key(k), type(Int), i(m), flags(fl), when(w) {}
-    constexpr Key(const char *k, int T::*m, Range r, unsigned fl = ReadWrite)
-        : key(k), type(Int), i(m), flags(fl), range(r) {}
+    constexpr Key(const char *k, int T::*m, Range r, unsigned fl = ReadWrite, bool (*w)(const T &) = nullptr)
+        : key(k), type(Int), i(m), flags(fl), when(w), range(r) {}
     constexpr Key(const char *k, bool T::*m, unsigned fl = ReadWrite, bool (*w)(const T &) = nullptr)
         : key(k), type(Bool), b(m), flags(fl), when(w) {}
     constexpr Key(const char *k, double T::*m, unsigned fl = ReadWrite, bool (*w)(const T &) = nullptr)
@@ -79,6 +85,7 @@ struct In {
     const QString &sec;
     const KeyContext &ctx;
     int Int(const char *k, int def) const { return ini.readInteger(sec, QLatin1String(k), def); }
+    int Int(const char *k, int def, Range r) const { return std::clamp(Int(k, def), r.lo, r.hi); }
     bool Bool(const char *k, bool def) const { return ini.readBool(sec, QLatin1String(k), def); }
     double Float(const char *k, double def) const { return ini.readFloat(sec, QLatin1String(k), def); }
     QString Str(const char *k, const QString &def = {}, TextCodec c = TextCodec::Plain) const
@@ -110,7 +117,7 @@ void ReadRows(const Key<T> (&rows)[N], T &el, const In &in)
         if ((r.flags & (WriteOnly | ReadByHook | CopyOnly)) || (r.when && !r.when(el)))
             continue;
         switch (r.type) {
-        case Key<T>::Int: el.*r.i = std::clamp(in.Int(r.key, el.*r.i), r.range.lo, r.range.hi); break;
+        case Key<T>::Int: el.*r.i = in.Int(r.key, el.*r.i, r.range); break;
         case Key<T>::Bool: el.*r.b = in.Bool(r.key, el.*r.b); break;
         // Every stored float is a length in mm or a ratio of lengths.
         case Key<T>::Float: el.*r.f = ClampMiri(in.Float(r.key, el.*r.f)); break;
@@ -158,7 +165,7 @@ QString ParentName(const TControl &el)
 }
 
 constexpr Key<TControl> kCommonKeys[] = {
-    {kKeyCtlNo, &TControl::CtlNo, ReadByHook},
+    {kKeyCtlNo, &TControl::CtlNo, kCtlNoRange, ReadByHook},
     // The millimetres are the master geometry; writing them (not values
     // re-derived from screen pixels) keeps typed sizes exact.
     {kKeyLeft, &TControl::LeftMiri, ReadByHook},
@@ -172,7 +179,7 @@ constexpr Key<TControl> kCommonKeys[] = {
     {"TateVisible", &TControl::TateVisible},
     {"YokoVisible", &TControl::YokoVisible},
     {"Shadow", &TControl::Shadow},
-    {kKeyKomaNo, &TControl::KomaNo, ReadByHook, [](const TControl &c) { return StoresKomaNo(c.CtlNo); }},
+    {kKeyKomaNo, &TControl::KomaNo, kKomaNoRange, ReadByHook, [](const TControl &c) { return StoresKomaNo(c.CtlNo); }},
 };
 
 // ---- picture ----------------------------------------------------------------
@@ -182,7 +189,7 @@ constexpr char kKeyUpright[] = "Upright"; // absent in older files: turns agains
 
 constexpr Key<TImageWW> kPictureKeys[] = {
     {nullptr, &TImageWW::FileName, CopyOnly}, // relative to the program folder: hooks
-    {"Rotate", &TImageWW::Rotate},
+    {"Rotate", &TImageWW::Rotate, Range{-35999, 35999}}, // 1/100 degree, less than a turn
     {"TurnX", &TImageWW::TurnX},
     {"TurnY", &TImageWW::TurnY},
     {"MAKERNM", &TImageWW::MAKERNM},
@@ -299,7 +306,7 @@ constexpr Key<TCustomLabelNW> kLabelKeys[] = {
     {"Yoko", &TCustomLabelNW::TateYokoKbn}, // turning the box goes with it: the caller's
     {"Gyoukan", &TCustomLabelNW::Gyoukan, Range{0, 1000}, Format},
     {"Edit", &TCustomLabelNW::EditKbn},
-    {"Length", &TCustomLabelNW::MaxLength},
+    {"Length", &TCustomLabelNW::MaxLength, Range{0, 65535}},
     {"ItemCord", &TCustomLabelNW::ItemCord, WriteOnly},
     {"Format", &TCustomLabelNW::Format, WriteOnly | Format},
     {"ImageCtlNM", &TCustomLabelNW::ImageCtlName},
@@ -348,7 +355,7 @@ constexpr Key<TImageNW> kCalendarKeys[] = {
     {"MonthIchi", &TImageNW::MonthIchi},
     {"English", &TImageNW::English},
     {"Months", &TImageNW::Months},
-    {"Shift", &TImageNW::Shift},
+    {"Shift", &TImageNW::Shift, Range{-1200, 1200}}, // months, a century either way
     {"FontYearColor", &TImageNW::FontYearColor},
     {"FontMonthColor", &TImageNW::FontMonthColor},
     {"FontDayColor", &TImageNW::FontDayColor},
@@ -401,7 +408,7 @@ constexpr Key<TMlImageWW> kGridKeys[] = {
     {"ImageHCnt", &TMlImageWW::ImageHCnt, Range{1, 20}},
     {"ImageVCnt", &TMlImageWW::ImageVCnt, Range{1, 20}},
     {"MlColor", &TMlImageWW::MlColor},
-    {"RenCnt", &TMlImageWW::RenCnt},
+    {"RenCnt", &TMlImageWW::RenCnt, kCellNumberRange},
     {"KomaColor", &TMlImageWW::KomaColor},
     {"ImageWidthMiri", &TMlImageWW::ImageWidthMiri},
     {"ImageHeightMiri", &TMlImageWW::ImageHeightMiri},
@@ -451,8 +458,8 @@ constexpr Key<TContactWW> kContactKeys[] = {
     {"InjiMode", &TContactWW::InjiMode},
     {"KomaWakuPrint", &TContactWW::KomaWakuPrint},
     {"KomaKankaku", &TContactWW::KomaKankaku},
-    {"StartKomaNo", &TContactWW::StartKomaNo},
-    {"StartParfolationNo", &TContactWW::StartParfolationNo},
+    {"StartKomaNo", &TContactWW::StartKomaNo, Range{0, kContactMaxStartNo}},
+    {"StartParfolationNo", &TContactWW::StartParfolationNo, kCellNumberRange},
     {nullptr, &TContactWW::Color, CopyOnly},
 };
 
@@ -500,12 +507,12 @@ bool IsContactFrame(const TMlKomaBaseWW &p) { return p.CtlNo == kContactKoma; }
 
 constexpr Key<TMlKomaBaseWW> kPartKeys[] = {
     {"KomaColor", &TMlKomaBaseWW::KomaColor},
-    {"Gyou", &TMlKomaBaseWW::Gyou, ReadWrite, IsCellPart},
-    {"Retu", &TMlKomaBaseWW::Retu, ReadWrite, IsCellPart},
-    {"RenNo", &TMlKomaBaseWW::RenNo, ReadWrite, IsCellPart},
-    {"RenNo2", &TMlKomaBaseWW::RenNo2, ReadWrite, IsCellPart},
-    {"HCount", &TMlKomaBaseWW::HCount, ReadWrite, IsCellPart},
-    {"VCount", &TMlKomaBaseWW::VCount, ReadWrite, IsCellPart},
+    {"Gyou", &TMlKomaBaseWW::Gyou, kCellNumberRange, ReadWrite, IsCellPart},
+    {"Retu", &TMlKomaBaseWW::Retu, kCellNumberRange, ReadWrite, IsCellPart},
+    {"RenNo", &TMlKomaBaseWW::RenNo, kCellNumberRange, ReadWrite, IsCellPart},
+    {"RenNo2", &TMlKomaBaseWW::RenNo2, kCellNumberRange, ReadWrite, IsCellPart},
+    {"HCount", &TMlKomaBaseWW::HCount, kCellNumberRange, ReadWrite, IsCellPart},
+    {"VCount", &TMlKomaBaseWW::VCount, kCellNumberRange, ReadWrite, IsCellPart},
     {"LTControl", &TMlKomaBaseWW::LTControl, ReadWrite, IsCellPart},
     {"Aspect", &TMlKomaBaseWW::Aspect, ReadWrite, IsContactFrame},
     // The proportion in force; read back so an Auto frame reopens exactly as
@@ -672,6 +679,16 @@ void CopyUnstoredFields(const TControl &src, TControl &dst)
     CopyRows(kCommonKeys, src, dst, WriteOnly | CopyOnly);
     if (const ElementKind *k = EntryFor(src))
         k->copyUnstored(src, dst);
+}
+
+int ReadCtlNo(const IniFile &ini, const QString &section)
+{
+    return In{ini, section, KeyContext{}}.Int(kKeyCtlNo, 0, kCtlNoRange);
+}
+
+int ReadKomaNo(const IniFile &ini, const QString &section)
+{
+    return In{ini, section, KeyContext{}}.Int(kKeyKomaNo, 0, kKomaNoRange);
 }
 
 void CopyLabelFormatFields(const TCustomLabelNW &from, TCustomLabelNW &to)

@@ -43,6 +43,11 @@ void WriteElementKeys(const TControl &el, BodyText &body, const KeyContext &ctx)
 std::unique_ptr<TControl> ReadElementKeys(int ctlNo, const IniFile &ini, const QString &section,
                                           const KeyContext &ctx);
 
+// The two keys the layout reader takes itself, within their ranges: the kind
+// number (0, no kind, when it is out of range) and the cell number.
+int ReadCtlNo(const IniFile &ini, const QString &section);
+int ReadKomaNo(const IniFile &ini, const QString &section);
+
 // Copies every property of the kind (stored or not) from src to dst, which
 // must be of the same class; the common rows included.
 void CopyElementFields(const TControl &src, TControl &dst);

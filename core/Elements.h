@@ -250,6 +250,12 @@ public:
     QString LeftTopCtl; // name of the first cell of the current merge selection
 };
 
+// The highest cell or frame number a layout may give ("KomaNo"); a grid has
+// at most 20 x 20 cells, a contact sheet 20 frames.
+inline constexpr int kMaxKomaNo = 9999;
+// Frame numbers printed on a contact sheet start at most here (three digits).
+inline constexpr int kContactMaxStartNo = 999;
+
 class TContactWW : public TPaintBoxWW {
 public:
     int FilmType = 0;

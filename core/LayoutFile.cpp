@@ -299,7 +299,7 @@ public:
 
         // Container membership comes from the parent.
         el.MlImageOya = ContainerOf(parent == &layout_.DesignBase ? nullptr : parent);
-        el.KomaNo = I(kKeyKomaNo, 0);
+        el.KomaNo = ReadKomaNo(ini_, sec_);
         if (el.CtlNo >= 2 && el.CtlNo <= 7 && InPhotoRange(parent->CtlNo)) {
             el.CtlNo += kInPhotoOffset;
             el.KomaNo = parent->KomaNo;
@@ -335,7 +335,6 @@ private:
         int depth; // 1 on the design base
     };
 
-    int I(const char *key, int def) const { return ini_.readInteger(sec_, QLatin1String(key), def); }
     double F(const char *key, double def) const { return ClampMiri(ini_.readFloat(sec_, QLatin1String(key), def)); }
 
     void Geometry(TControl &el, const TControlWW &parent)
@@ -440,7 +439,7 @@ std::unique_ptr<TLayout> ReadPlainIni(const QByteArray &bytes, const LayoutConte
             const int number = section.chopped(std::min<qsizetype>(2, section.size())).right(5).toInt(&ok);
             el = reader.Section(section, KindOfControlType(type, ini, section), ok ? number : 0);
         } else {
-            const int kind = ini.readInteger(section, QLatin1String(kKeyCtlNo), 0);
+            const int kind = ReadCtlNo(ini, section);
             if (PlainIniKind(kind))
                 el = reader.Section(section, kind);
         }
@@ -546,7 +545,7 @@ std::unique_ptr<TLayout> ReadLayoutBytes(const QByteArray &bytes, const LayoutCo
     for (const QString &section : body.sections()) {
         if (section.compare(kHead, Qt::CaseInsensitive) == 0)
             continue;
-        auto *pic = dynamic_cast<TImageWW *>(reader.Section(section, body.readInteger(section, QLatin1String(kKeyCtlNo), 0)));
+        auto *pic = dynamic_cast<TImageWW *>(reader.Section(section, ReadCtlNo(body, section)));
         if (!pic)
             continue;
         if (const PictureRecord *r = recordByName.value(section.left(11).toLatin1()))
@@ -566,7 +565,7 @@ void ReadLayoutBody(const QString &bodyText, const LayoutContext &ctx, TLayout &
     BodyReader reader(body, into, ctx);
     for (const QString &section : body.sections())
         if (section.compare(kHead, Qt::CaseInsensitive) != 0)
-            reader.Section(section, body.readInteger(section, QLatin1String(kKeyCtlNo), 0));
+            reader.Section(section, ReadCtlNo(body, section));
 }
 
 std::unique_ptr<TLayout> ReadLayoutFile(const QString &path, const LayoutContext &ctx, LayoutError *err)

@@ -28,9 +28,10 @@ constexpr int kMaxScans = 400;
 constexpr int kMaxCorruptWarnings = 16;
 // libjpeg's own memory beyond the picture handed out: a multi-scan file keeps
 // every coefficient of the whole picture (2 bytes a sample) however small the
-// output.  Real photos up to 100 MP in 4:2:0, or 60 MP in 4:4:4, fit within
-// this; a small file announcing a giant picture does not.
-constexpr std::int64_t kLibjpegFixedBudget = std::int64_t(384) << 20;
+// output.  Progressive photos up to 40 MP in 4:2:0, or 20 MP in 4:4:4, fit
+// within this; a small file announcing a giant picture is refused before
+// libjpeg allocates anything for it.
+constexpr std::int64_t kLibjpegFixedBudget = std::int64_t(128) << 20;
 
 struct ErrorState {
     jpeg_error_mgr mgr;

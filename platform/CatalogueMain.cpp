@@ -140,6 +140,8 @@ const CatalogueEntry kEntries[] = {
     {"Main", "MMenu_View_ZoomIn_Hint", "| 表示を拡大します"},
     {"Main", "MMenu_View_ZoomOut_Caption", "縮小(&O)"},
     {"Main", "MMenu_View_ZoomOut_Hint", "| 表示を縮小します"},
+    {"Main", "MMenu_View_SoftProof_Caption", "ソフトプルーフ(&S)"},
+    {"Main", "MMenu_View_SoftProof_Hint", "| プリンターのカラープロファイルで印刷したときの色で表示します"},
     {"Main", "CBoxZoom_FitPage", "ページ全体"},
     {"Main", "CBoxZoom_FitWidth", "幅に合わせる"},
     {"Main", "MMenu_Syoshiki_Caption", "ツール(&T)"},

@@ -316,6 +316,13 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
         return 0;
     }
 
+    // Where the picture goes is tried before it is drawn: a folder that
+    // cannot be written costs no rendering.
+    SafeOutput file(output);
+    if (!file.ok()) {
+        err << output << ": " << ErrorText(QStringLiteral("E001")) << '\n';
+        return 1;
+    }
     RenderState state;
     QImage img = RenderSheet(*layout, dpi, options, state);
     if (img.isNull()) {
@@ -350,7 +357,6 @@ int RenderCommand(const QStringList &args, QTextStream &out, QTextStream &err, L
         else if (!icc.isEmpty())
             bytes = qstrcmp(format, "png") == 0 ? WithIccInPng(bytes, icc, description) : WithIccInJpeg(bytes, icc);
     }
-    SafeOutput file(output);
     const bool written = !bytes.isEmpty() && file.ok() && file.write(bytes) &&
                          file.commit(bytes.size(), pdf ? PdfFileIsWhole : std::function<bool(const QString &)>());
     if (!written) {

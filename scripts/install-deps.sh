@@ -27,7 +27,7 @@ PACKAGES=(
   liblcms2-utils icc-profiles-free libgs-common cups-ipp-utils
   # tests, fuzzing, benchmarks, headless display
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  libvips-tools imagemagick time
+  libvips-tools imagemagick time python3
   xvfb xauth x11-utils
   # helpers the program uses at run time
   xdg-utils

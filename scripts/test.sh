@@ -2,7 +2,8 @@
 # Installs everything, starts CUPS with a PDF queue, builds and runs the tests;
 # then builds them again with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/, with the fuzz targets), runs the
-# whole suite there, and runs each fuzz target briefly over its seeds.
+# whole suite there, runs each fuzz target briefly over its seeds and a fixed
+# set of mutated layouts through the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -33,3 +34,8 @@ for bin in build-asan/fuzz/*/fuzz_*; do
   fi
   echo "fuzz_$name: $(grep -E '^#[0-9]+' "$out/log" | tail -n 1)"
 done
+
+# Mutated layouts (byte flips, cuts, numbers at the ends of int, sections
+# repeated, dropped or re-parented) through --dump-layout and --render of the
+# sanitizer build: a small fixed set, so a finding comes back the same.
+bash fuzz/layout/run-mutants.sh build-asan/mokuranta build-asan/layout-mutants --seed 32 --count 60

@@ -64,6 +64,7 @@ constexpr CommandRow kRows[] = {
     {Cmd::Zoom100, "MMenu_View_Zoom100", nullptr, "MMenu_View", false, kNone, nullptr, false, false, Qt::CTRL | Qt::Key_1},
     {Cmd::ZoomIn, "MMenu_View_ZoomIn", nullptr, "MMenu_View", true, QKeySequence::ZoomIn, nullptr, false, false},
     {Cmd::ZoomOut, "MMenu_View_ZoomOut", nullptr, "MMenu_View", false, QKeySequence::ZoomOut, nullptr, false, false},
+    {Cmd::SoftProof, "MMenu_View_SoftProof", nullptr, "MMenu_View", true, kNone, nullptr, true, false},
 
     {Cmd::ToolsMenu, "MMenu_Syoshiki", nullptr, "MMenu", false, kNone, nullptr, false, true},
     {Cmd::ClearPicture, "MMenu_Syoshiki_Image_Clear", "SBtnImageClear", "MMenu_Syoshiki", false, kNone, &S::clearPicture, false, false},

@@ -45,7 +45,7 @@ enum class Cmd {
     AlignRLMenu, AlignLeft, AlignCenterH, AlignRight, ArrangeH, PaperCenterH, PaperCenterH2, EvenH,
     AlignJGMenu, AlignUp, AlignCenterV, AlignDown, ArrangeV, PaperCenterV, PaperCenterV2, EvenV,
     ExifJoin, Size, PageColor, Delete,
-    ViewMenu, FitPage, FitWidth, Zoom100, ZoomIn, ZoomOut,
+    ViewMenu, FitPage, FitWidth, Zoom100, ZoomIn, ZoomOut, SoftProof,
     ToolsMenu, ClearPicture, Swap, RotateMenu, Rotate90, Rotate180, Rotate270, TurnX, TurnY, ExifLink,
     EditText, WritingMenu, WriteYoko, WriteTate, MergeCells, MergeCellsGutters, UnmergeCells, PanelColor,
     LineSettings,

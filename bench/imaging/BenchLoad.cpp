@@ -4,6 +4,7 @@
 //   bench_imaging_load fit SIDE IN.jpg OUT.jpg    fitted load, written as JPEG
 //   bench_imaging_load floor SIDE IN.jpg          plain libjpeg DCT-scaled decode only
 //   bench_imaging_load make WIDTH HEIGHT OUT.jpg  a photo-like test picture
+//   bench_imaging_load strip WIDTH HEIGHT OUT.tif a Deflate RGB TIFF in one strip
 
 #include "imaging/ImagingEngine.h"
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <tiffio.h>
 
 using namespace moku;
 
@@ -125,6 +127,35 @@ int Make(int width, int height, const char *out)
     return WriteJpeg(image, out, 90) ? 0 : 1;
 }
 
+// One strip for the whole picture, written row by row (libtiff compresses as
+// the rows come, so making it costs little memory).
+int Strip(int width, int height, const char *out)
+{
+    TIFF *tif = TIFFOpen(out, "w");
+    if (!tif)
+        return 1;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(height));
+    std::vector<std::uint8_t> row(std::size_t(width) * 3);
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        for (int x = 0; x < width; ++x) {
+            row[std::size_t(x) * 3] = std::uint8_t(x * 255 / width);
+            row[std::size_t(x) * 3 + 1] = std::uint8_t(y * 255 / height);
+            row[std::size_t(x) * 3 + 2] = 128;
+        }
+        ok = TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) >= 0;
+    }
+    TIFFClose(tif);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,6 +166,8 @@ int main(int argc, char **argv)
         return Floor(std::atoi(argv[2]), argv[3]);
     if (argc == 5 && std::strcmp(argv[1], "make") == 0)
         return Make(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
-    std::fprintf(stderr, "usage: %s fit SIDE IN OUT | floor SIDE IN | make W H OUT\n", argv[0]);
+    if (argc == 5 && std::strcmp(argv[1], "strip") == 0)
+        return Strip(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+    std::fprintf(stderr, "usage: %s fit SIDE IN OUT | floor SIDE IN | make W H OUT | strip W H OUT\n", argv[0]);
     return 2;
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Peak memory (maximum resident set, /usr/bin/time -v) of a thumbnail load
 # through the imaging engine on inputs that used to cost far more than the
-# thumbnail: a 14000 x 14000 Deflate TIFF (made with vips), a progressive
-# JPEG and a baseline JPEG cut short whose frame headers announce
-# 14142 x 14142.  Targets: under 100 MB for the TIFF, under 200 MB for each JPEG.
+# thumbnail: a 14000 x 14000 Deflate TIFF in strips (made with vips), a
+# 20000 x 20000 Deflate TIFF in one single strip, a progressive JPEG and a
+# baseline JPEG cut short whose frame headers announce 14142 x 14142, and a
+# progressive JPEG announcing 8000 x 8000.  Targets: under 100 MB for each
+# TIFF, under 150 MB for the progressive JPEGs, under 200 MB for the cut one.
 #
-#   bench/imaging/memory.sh [BIN...]     (default: the bench_imaging_load that run.sh builds)
+#   bench/imaging/memory.sh [BIN...]     (default: this tree's bench_imaging_load)
 # Several BINs (e.g. an older build) are measured side by side.
 # Needs: time, libvips-tools (scripts/install-deps.sh), python3.
 set -euo pipefail
@@ -13,25 +15,26 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
 WORK="${BENCH_WORK:-$ROOT/build-imaging/bench}"
 mkdir -p "$WORK"
-if [ "$#" -eq 0 ]; then
-  BIN="$WORK/bench_imaging_load"
-  if [ ! -x "$BIN" ] || [ -n "$(find "$ROOT/imaging" "$HERE" -newer "$BIN" -name '*.[ch]*' 2>/dev/null)" ]; then
-    echo "building $BIN" >&2
-    # shellcheck disable=SC2207
-    QT=($(pkg-config --cflags --libs Qt6Gui))
-    g++ -std=c++20 -O2 -DNDEBUG -fPIC -I"$ROOT" "$HERE/BenchLoad.cpp" "$ROOT"/imaging/*.cpp \
-        "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -llcms2 -o "$BIN"
-  fi
-  set -- "$BIN"
+# This tree's binary is always built: it also makes the single-strip TIFF.
+MAKER="$WORK/bench_imaging_load"
+if [ ! -x "$MAKER" ] || [ -n "$(find "$ROOT/imaging" "$HERE" -newer "$MAKER" -name '*.[ch]*' 2>/dev/null)" ]; then
+  echo "building $MAKER" >&2
+  # shellcheck disable=SC2207
+  QT=($(pkg-config --cflags --libs Qt6Gui))
+  g++ -std=c++20 -O2 -DNDEBUG -fPIC -I"$ROOT" "$HERE/BenchLoad.cpp" "$ROOT"/imaging/*.cpp \
+      "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -llcms2 -o "$MAKER"
 fi
+[ "$#" -eq 0 ] && set -- "$MAKER"
 
 TIFF="$WORK/giant-deflate.tif"
 [ -s "$TIFF" ] || vips black "$TIFF[compression=deflate]" 14000 14000 --bands 3
+STRIP="$WORK/giant-single-strip.tif"
+[ -s "$STRIP" ] || "$MAKER" strip 20000 20000 "$STRIP"
 SMALLJ="$WORK/small.jpg"
 [ -s "$SMALLJ" ] || vips black "$SMALLJ" 64 48 --bands 3
-PROG="$WORK/bomb-progressive.jpg"; BASE="$WORK/bomb-baseline-cut.jpg"
+PROG="$WORK/bomb-progressive.jpg"; BASE="$WORK/bomb-baseline-cut.jpg"; PROG8="$WORK/bomb-progressive-8000.jpg"
 [ -s "$PROG" ] || vips jpegsave "$SMALLJ" "$WORK/small-prog.jpg" --interlace
-python3 - "$WORK/small-prog.jpg" "$SMALLJ" "$PROG" "$BASE" <<'PY'
+python3 - "$WORK/small-prog.jpg" "$SMALLJ" "$PROG" "$BASE" "$PROG8" <<'PY'
 import sys
 def claim(data, side):
     data = bytearray(data)
@@ -43,6 +46,7 @@ def claim(data, side):
     raise SystemExit("no frame header")
 prog, base = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
 open(sys.argv[3], "wb").write(claim(prog, 14142))
+open(sys.argv[5], "wb").write(claim(prog, 8000))
 b = claim(base, 14142)
 open(sys.argv[4], "wb").write(b[:len(b) - 40])
 PY
@@ -55,7 +59,7 @@ peak_mb() {   # maximum resident set of "$@" in MB, and its exit code
 }
 
 printf '%-28s %-12s %s\n' input target "peak per binary"
-for input in "$TIFF:100" "$PROG:200" "$BASE:200"; do
+for input in "$TIFF:100" "$STRIP:100" "$PROG:150" "$PROG8:150" "$BASE:200"; do
   f="${input%%:*}"; target="${input##*:}"
   line=""
   for bin in "$@"; do line="$line  $(peak_mb "$bin" fit 96 "$f" "$WORK/out-mem.jpg")"; done

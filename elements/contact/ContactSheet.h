@@ -16,7 +16,6 @@ namespace moku {
 
 inline constexpr int kContactMinFrames = 1;
 inline constexpr int kContactMaxFrames = 20;
-inline constexpr int kContactMaxStartNo = 999;      // at most three digits
 inline constexpr int kContactFilmNameMax = 15;      // characters
 inline constexpr double kNewContactHeightMiri = 30; // film height of a new sheet
 

@@ -124,7 +124,7 @@ int PlacePictureFile(TImageWW &pic, const QString &path, const PlaceOptions &opt
     // Decode straight to the working size (DCT-scaled for JPEG files).
     const QSize work = WorkingSize(info.width, info.height, opt.workingSize);
     IKLoadOptions screen;
-    screen.keepPartial = true; // the window shows what could be decoded
+    screen.keepPartial = opt.keepPartial; // the window shows what could be decoded
     HandleGuard copy(LoadScaled(path, work.width(), work.height(), nullptr, screen));
     if (!copy.get()) {
         const int status = IKGetErrorStatus();

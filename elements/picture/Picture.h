@@ -25,6 +25,7 @@ enum PlaceResult {
 struct PlaceOptions {
     bool autoRotate = false;
     int workingSize = 4096;              // ThumbFileSize
+    bool keepPartial = true;             // a photo cut short is placed as far as it goes
     std::function<void(int)> progress;   // advance the progress bar by n
 };
 

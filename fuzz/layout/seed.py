@@ -41,6 +41,18 @@ files = {
     "v300": container(sections[:3] + ["[Head]\r\nThumbCnt=0\r\n"], version=300),
     "template": container(sections[5:8] + ["[Head]\r\nThumbCnt=0\r\n"], ftype=-1),
     "plain": b"[ZOdoVo]\r\nScale=75\r\n",
+    # Findings of the mutated-layout runs (mutate.py), kept as seeds: a kind
+    # number whose arithmetic overflowed, a frame number that overflowed while
+    # the strip was drawn.
+    "ctlno-min": container(sections[:2] + ["[CT000000020]\r\nCtlNo=-2147483300\r\nKomaNo=-2147483648\r\n",
+                                           "[Head]\r\nThumbCnt=0\r\n"]),
+    "startkomano-max": container([
+        "[CT000000013]\r\nCtlNo=200\r\nWidth=150\r\nHeight=30\r\nStartKomaNo=2147483647\r\nKomaKankaku=0\r\n",
+        "[CT000000014]\r\nCtlNo=210\r\nParent=CT000000013\r\n",
+        "[CT000000015]\r\nCtlNo=200\r\nTop=50\r\nWidth=150\r\nHeight=30\r\nStartKomaNo=2147483647\r\n"
+        "StartParfolationNo=-2147483648\r\n",
+        "[CT000000016]\r\nCtlNo=210\r\nParent=CT000000015\r\n",
+        "[Head]\r\nThumbCnt=0\r\n"]),
 }
 for name, data in files.items():
     with open(os.path.join(out, name), "wb") as f:

@@ -170,3 +170,27 @@ TEST_F(ZoomTest, TheSelectorAndCtrlWheelZoomAboutTheMouse)
     w->findChild<QAction *>(QStringLiteral("MMenu_View_Zoom100"))->trigger();
     EXPECT_EQ(w->Zoom(), 100);
 }
+
+TEST_F(ZoomTest, SoftProofOnThePageNeedsTheProfileOfThePrinter)
+{
+    auto w = Start();
+    QAction *proof = w->findChild<QAction *>(QStringLiteral("MMenu_View_SoftProof"));
+    ASSERT_TRUE(proof && proof->isCheckable());
+    // No profile for this printer: nothing to proof through.
+    proof->setChecked(true);
+    emit proof->triggered(true);
+    EXPECT_FALSE(proof->isChecked());
+    EXPECT_FALSE(w->Surface()->Proofing());
+
+    PrinterColour c;
+    c.profile = QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    ASSERT_TRUE(WritePrinterColour(w->CurrentPrinter().Name(), c));
+    proof->setChecked(true);
+    emit proof->triggered(true);
+    EXPECT_TRUE(proof->isChecked());
+    EXPECT_TRUE(w->Surface()->Proofing());
+    w->Surface()->grab(); // paints through the proof
+    proof->setChecked(false);
+    emit proof->triggered(false);
+    EXPECT_FALSE(w->Surface()->Proofing());
+}

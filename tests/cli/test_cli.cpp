@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace moku;
 
@@ -84,6 +86,61 @@ TEST(Holidays, PrintsTheYearsHolidayDatesAndRefusesBadYears)
     EXPECT_EQ(days.front(), "2020-01-01");
     for (const char *bad : {"1899", "2151", "abc"})
         EXPECT_EQ(Mokuranta({"--holidays", bad}).code, 2) << bad;
+}
+
+// No output replaces an input: not through a link in the output folder, not
+// through a hard link, and two inputs of one name are refused together
+// rather than one output replacing the other.
+TEST(UpgradeLayout, NoOutputReplacesAnInputWhateverLinksOrNamesSay)
+{
+    QTemporaryDir dir;
+    for (const char *sub : {"in", "other", "out"})
+        ASSERT_TRUE(QDir(dir.path()).mkdir(sub));
+    auto write = [&dir](const char *name, int width) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[ZOdoVo]\r\nAPPName=ZOdoVo\r\n[CT000000001]\r\nCtlNo=6\r\nWidth=%1\r\n")
+                    .arg(width)
+                    .toLatin1());
+        return f.fileName();
+    };
+    auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString a = write("in/a.cp2", 10), b = write("in/b.cp2", 20), c = write("in/c.cp2", 30);
+    const QByteArray bBefore = bytes(b), cBefore = bytes(c);
+    // out/a.cp2 is a link to the input b; out/d.cp2 a hard link to the input c.
+    ASSERT_TRUE(QFile::link("../in/b.cp2", dir.filePath("out/a.cp2")));
+    ASSERT_EQ(::link(QFile::encodeName(c).constData(), QFile::encodeName(dir.filePath("out/d.cp2")).constData()), 0);
+    const QString dLinked = dir.filePath("out/d.cp2");
+    const QString d2 = write("other/d.cp2", 40);
+
+    CliRun r = Mokuranta({"--upgrade-layout", a, b, c, d2, "--output-dir", dir.filePath("out")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(a + ": refused: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(d2 + ": refused: ")) << r.err.toStdString();
+    EXPECT_EQ(bytes(b), bBefore);
+    EXPECT_EQ(bytes(c), cBefore);
+    EXPECT_EQ(bytes(dLinked), cBefore);
+    EXPECT_TRUE(QFileInfo(dir.filePath("out/a.cp2")).isSymLink());
+    // The others are written.
+    EXPECT_TRUE(r.out.contains(b + ": read 1 elements")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(c + ": read 1 elements")) << r.out.toStdString();
+    EXPECT_TRUE(ReadLayoutFile(dir.filePath("out/b.cp2"), LayoutContext{}, nullptr));
+
+    // Two inputs of one name from two folders: both refused, each naming the other.
+    const QString x1 = write("in/x.cp2", 50), x2 = write("other/x.cp2", 60);
+    r = Mokuranta({"--upgrade-layout", x1, x2, "--output-dir", dir.filePath("out")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(x1 + ": refused: " + x2)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(x2 + ": refused: " + x1)) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("out/x.cp2")));
+
+    // One file given twice (by two spellings) is written once.
+    r = Mokuranta({"--upgrade-layout", x1, dir.filePath("in/../in/x.cp2"), "--output-dir", dir.filePath("out")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count("written to"), 1) << r.out.toStdString();
 }
 
 TEST(UpgradeLayout, RewritesOlderLayoutsAndReportsEachFile)

@@ -112,6 +112,42 @@ TEST(RenderOutput, AFullDiskFailsAndLeavesThePreviousOutput)
     EXPECT_EQ(Files(dir.path()), (QStringList{"out.jpg", "out.pdf", "out.png", "page.cp2"}));
 }
 
+// Where a picture cannot be written is known before the page is drawn: the
+// page's missing photo is never looked for.
+TEST(RenderOutput, APictureThatCannotBeWrittenFailsBeforeThePageIsDrawn)
+{
+    QTemporaryDir dir;
+    TLayout page;
+    auto *pic = static_cast<TImageWW *>(page.DesignBase.AddChild(CreateElement(kPicture)));
+    pic->Name = page.NewName(false);
+    pic->FileName = dir.filePath("missing-photo.jpg");
+    pic->WidthMiri = pic->HeightMiri = 50;
+    const QString layout = dir.filePath("page.cp2");
+    ASSERT_TRUE(WriteLayoutFile(page, layout, LayoutContext{}, false, nullptr));
+    const QString out = dir.filePath("no/such/folder/out.png");
+    const CliRun r = Mokuranta({"--render", layout, "--output", out, "--dpi", "100"}, dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(out + ": " + Message(QStringLiteral("E001")))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("missing-photo")) << r.err.toStdString();
+}
+
+// A full disk on a picture contact sheet is told as the write it was, with
+// the file, and no page is left behind.
+TEST(ContactSheetOutput, AFullDiskIsToldAsTheWriteWithTheFile)
+{
+    QTemporaryDir dir;
+    QImage img(600, 400, QImage::Format_RGB32);
+    img.fill(QColor(30, 170, 60));
+    ASSERT_TRUE(img.save(dir.filePath("IMG_1.JPG"), "JPEG", 90));
+    const QString out = dir.filePath("index.png");
+    const CliRun r = Mokuranta({"--contact-sheet", dir.filePath("IMG_1.JPG"), "--output", out, "--dpi", "300"},
+                               dir.path(), 30000);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(dir.filePath("index-1.png") + ": cannot be written")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("could not be made")) << r.err.toStdString();
+    EXPECT_EQ(Files(dir.path()), (QStringList{"IMG_1.JPG"}));
+}
+
 TEST(RenderOutput, InputsThatAreNoLayoutAreRefusedBeforeReadingThem)
 {
     QTemporaryDir dir;

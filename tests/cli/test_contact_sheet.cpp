@@ -3,6 +3,7 @@
 #include "core/LayoutFile.h"
 #include "elements/ContactFixture.h"
 #include "elements/contact/ContactGeometry.h"
+#include "platform/Messages.h"
 #include "platform/Units.h"
 
 #include <QDir>
@@ -152,6 +153,84 @@ TEST(ContactSheetCommand, NothingIsWrittenWhenThereIsNothingToPrintOrNoWhereToWr
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("IMG_9.JPG"))) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("8 photos"))) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+}
+
+// Page files are put in place all together or not at all: a page whose
+// name cannot be taken leaves every previous page file as it was.
+TEST(ContactSheetCommand, APageThatCannotBePutInPlaceLeavesEveryPreviousPage)
+{
+    QTemporaryDir dir;
+    const QString folder = PhotoFolder(dir);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    // A postcard of three one-frame strips: eight photos, three pages.
+    const QStringList args{folder, QStringLiteral("--output"), out + QStringLiteral("/index.png"),
+                           QStringLiteral("--paper"), QStringLiteral("はがき"), QStringLiteral("--frames"),
+                           QStringLiteral("1"), QStringLiteral("--dpi"), QStringLiteral("40")};
+    put(out + QStringLiteral("/index-1.png"), "old page 1");
+    put(out + QStringLiteral("/index-3.png"), "old page 3");
+    QDir().mkpath(out + QStringLiteral("/index-2.png")); // page 2 cannot take its name
+    SheetRun r = Contact(args, dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(out + QStringLiteral("/index-2.png: cannot be written"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("could not be made"))) << r.err.toStdString();
+    EXPECT_EQ(bytes(out + QStringLiteral("/index-1.png")), "old page 1");
+    EXPECT_EQ(bytes(out + QStringLiteral("/index-3.png")), "old page 3");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2) << r.err.toStdString(); // nothing else left
+
+    QDir(out).rmdir(QStringLiteral("index-2.png"));
+    r = Contact(args, dir.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    for (const char *page : {"/index-1.png", "/index-2.png", "/index-3.png"})
+        EXPECT_FALSE(QImage(out + QLatin1String(page)).isNull()) << page;
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// One rule for whatever cannot be placed: a name that is no file (a FIFO,
+// a device, nothing), an unreadable file or a photo cut short is named with
+// the reason, left out, counted, and fails the command; the others are on
+// the sheet.
+TEST(ContactSheetCommand, WhatCannotBePlacedIsNamedCountedAndFailsTheCommand)
+{
+    QTemporaryDir dir;
+    const QString folder = PhotoFolder(dir);
+    const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A sound photo cut off halfway: the window shows what there is, an
+    // index print leaves it out as printing does.
+    QByteArray sound;
+    {
+        QFile f(folder + QStringLiteral("/IMG_1.JPG"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sound = f.readAll();
+    }
+    const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(sound.left(sound.size() * 6 / 10));
+    }
+    const QString out = dir.filePath(QStringLiteral("sheet.pdf"));
+    const SheetRun r = Contact({folder, fifo, QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("missing.jpg")), cut,
+                                QStringLiteral("--output"), out, QStringLiteral("--dpi"), QStringLiteral("72")},
+                               dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(fifo + QStringLiteral(": not a regular file or folder; left out"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("/dev/zero: not a regular file or folder; left out")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("missing.jpg: no such file or folder; left out")));
+    EXPECT_TRUE(r.err.contains(cut + QStringLiteral(": ") + moku::ForDisplay(moku::Message(QStringLiteral("E076")))))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("8 photos, 4 left out"))) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(out));
 }
 

@@ -1,5 +1,6 @@
 #include "core/Elements.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace moku;
@@ -18,8 +19,9 @@ TEST(Elements, KindsMakeTheirClassesAndRangesAnswerPredicates)
         EXPECT_EQ(el->CtlNo, c.kind);
         EXPECT_EQ(el->IsWindowed(), c.windowed) << c.kind;
     }
-    for (int bad : {0, 8, 99, 112, 150, 158, 201, 299, 311, 400})
+    for (int bad : {0, 8, 99, 112, 150, 158, 201, 299, 311, 400, INT_MIN, INT_MIN + 349, INT_MAX - 1, INT_MAX})
         EXPECT_FALSE(CreateElement(bad)) << bad;
+    static_assert(FreeKind(INT_MIN) == 0 && FreeKind(INT_MAX) == 0 && FreeKind(-2147483299) == 0);
     EXPECT_EQ(static_cast<TImageNW &>(*CreateElement(357)).CBoxType, 1);
     EXPECT_FALSE(static_cast<TLineNW &>(*CreateElement(255)).Yoko);
     EXPECT_EQ(FreeKind(352), 2);

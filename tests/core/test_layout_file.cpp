@@ -605,6 +605,64 @@ TEST(LayoutFile, LengthsAndCountsFromAFileAreClamped)
 }
 
 
+// Integers at the ends of int: every one is taken within its key's range
+// where it is read, so nothing done with it later can overflow (the
+// sanitizer build proves it by running this test).
+TEST(LayoutFile, IntegersAtTheEndsOfIntAreReadWithinTheirRanges)
+{
+    // A kind number out of range is no kind: its section is skipped on both
+    // reading paths, whatever arithmetic kinds go through.
+    for (const char *ctlNo : {"-2147483648", "-2147483299", "-2147483300", "-1", "400", "2147483647", "999999999999"}) {
+        const QString section = QStringLiteral("[CT000000005]\r\nCtlNo=%1\r\nKomaNo=5\r\n").arg(QLatin1String(ctlNo));
+        const QString ok = QStringLiteral("[CT000000006]\r\nCtlNo=2\r\n");
+        for (const QByteArray &file :
+             {HandMade(350, 1, section + ok + QStringLiteral("[Head]\r\nThumbCnt=0\r\n")),
+              ToCp932(QStringLiteral("[ZOdoVo]\r\nAPPName=ZOdoVo\r\n") + section + ok)}) {
+            auto lay = ReadLayoutBytes(file, Ctx(), nullptr);
+            ASSERT_TRUE(lay) << ctlNo;
+            EXPECT_FALSE(FindByName(lay->DesignBase, "CT000000005")) << ctlNo;
+            EXPECT_TRUE(FindByName(lay->DesignBase, "CT000000006")) << ctlNo;
+        }
+    }
+
+    const QString body = QStringLiteral(
+        "[CT000000001]\r\nCtlNo=200\r\nStartKomaNo=2147483647\r\nStartParfolationNo=-2147483648\r\n"
+        "[CT000000002]\r\nCtlNo=210\r\nParent=CT000000001\r\nKomaNo=2147483647\r\n"
+        "[CT000000003]\r\nCtlNo=100\r\nRenCnt=2147483647\r\n"
+        "[CT000000004]\r\nCtlNo=130\r\nParent=CT000000003\r\nKomaNo=-2147483648\r\nGyou=2147483647\r\n"
+        "Retu=-2147483648\r\nRenNo=2147483647\r\nHCount=2147483647\r\nVCount=-2147483648\r\n"
+        "[CT000000005]\r\nCtlNo=1\r\nRotate=2147483647\r\n"
+        "[CT000000006]\r\nCtlNo=3\r\nShift=-2147483648\r\n"
+        "[CT000000007]\r\nCtlNo=2\r\nLength=-2147483648\r\n"
+        "[Head]\r\nThumbCnt=0\r\n");
+    auto lay = ReadLayoutBytes(HandMade(350, 1, body), Ctx(), nullptr);
+    ASSERT_TRUE(lay);
+    auto *sheet = static_cast<TContactWW *>(FindByName(lay->DesignBase, "CT000000001"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->StartKomaNo, kContactMaxStartNo);
+    EXPECT_EQ(sheet->StartParfolationNo, 0);
+    EXPECT_EQ(FindByName(lay->DesignBase, "CT000000002")->KomaNo, kMaxKomaNo);
+    EXPECT_EQ(static_cast<TMlImageWW *>(FindByName(lay->DesignBase, "CT000000003"))->RenCnt, kMaxKomaNo);
+    auto *cell = static_cast<TMlKomaBaseWW *>(FindByName(lay->DesignBase, "CT000000004"));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->KomaNo, 0);
+    EXPECT_EQ(cell->Gyou, kMaxKomaNo);
+    EXPECT_EQ(cell->Retu, 0);
+    EXPECT_EQ(cell->RenNo, kMaxKomaNo);
+    EXPECT_EQ(cell->HCount, kMaxKomaNo);
+    EXPECT_EQ(cell->VCount, 0);
+    // A picture of kind 1 becomes a photo when read: found by its kind.
+    const TImageWW *picture = nullptr;
+    VisitElements(lay->DesignBase, [&](TControl &c) {
+        if (!picture)
+            picture = dynamic_cast<TImageWW *>(&c);
+    });
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Rotate, 35999);
+    EXPECT_EQ(static_cast<TImageNW *>(FindByName(lay->DesignBase, "CT000000006"))->Shift, -1200);
+    EXPECT_EQ(static_cast<TLabelNW *>(FindByName(lay->DesignBase, "CT000000007"))->MaxLength, 0);
+}
+
 TEST(LayoutFile, SavingKeepsThePreviousFileUntilTheNewOneIsSafe)
 {
     QTemporaryDir dir;

@@ -5,10 +5,12 @@
 #include "elements/contact/ContactSheet.h"
 #include "elements/picture/Picture.h"
 #include "elements/picture/PictureSwap.h"
+#include "platform/Cp932.h"
 #include "platform/Units.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -179,6 +181,33 @@ TEST(ContactSheet, SavedAndReopenedGivesTheSameBody)
     ASSERT_TRUE(LayoutContact(*sheet, kM));
     EXPECT_EQ(sheet->Bounds, s.Bounds);
     EXPECT_EQ(WriteLayoutBody(*back, ctx, nullptr).Str().toStdString(), body.toStdString());
+}
+
+TEST(ContactSheet, AStartNumberAtTheEndOfIntNumbersFromTheLargestInBothWays)
+{
+    SheetPage page(4);
+    page.sheet->StartKomaNo = 123;
+    LayoutContext ctx;
+    ctx.design = kM;
+    // The number goes in through the body's text, read as a plain INI layout.
+    QString body = WriteLayoutBody(page.layout, ctx, nullptr).Str();
+    ASSERT_TRUE(body.contains("StartKomaNo=123"));
+    body.replace("StartKomaNo=123", "StartKomaNo=2147483647");
+    auto back = ReadLayoutBytes(ToCp932(QStringLiteral("[ZOdoVo]\r\nAPPName=ZOdoVo\r\n") + body), ctx, nullptr);
+    ASSERT_TRUE(back);
+    auto *sheet = dynamic_cast<TContactWW *>(FindByName(back->DesignBase, page.sheet->Name));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->StartKomaNo, kContactMaxStartNo);
+    ASSERT_TRUE(LayoutContact(*sheet, kM));
+    for (bool kankaku : {false, true}) {
+        sheet->KomaKankaku = kankaku;
+        QImage img(sheet->Bounds.size(), QImage::Format_RGB32);
+        QPainter p(&img);
+        const ContactPrintEnd end = DrawContactSheet(p, *sheet, img.rect(), 96, 1.0);
+        EXPECT_GE(end.EndKomaNo, kContactMaxStartNo) << kankaku;
+        if (!kankaku)
+            EXPECT_EQ(end.EndKomaNo, kContactMaxStartNo + 3);
+    }
 }
 
 TEST(ContactSheet, SwappingTwoFramesExchangesPhotosAndAutoShapes)

@@ -55,8 +55,8 @@ protected:
 TEST(CatalogueDefaults, ChHasTheSectionsAndCountsOfTheCatalogue)
 {
     const std::pair<const char *, int> expected[] = {
-        // Main: 246 texts of the window, 28 of undo and redo, 13 of zoom.
-        {"Data", 1}, {"Main", 287}, {"ALL", 2}, {"Main_MlImage", 60}, {"Main_Calendar", 48},
+        // Main: 246 texts of the window, 28 of undo and redo, 15 of the view.
+        {"Data", 1}, {"Main", 289}, {"ALL", 2}, {"Main_MlImage", 60}, {"Main_Calendar", 48},
         {"Main_Contact", 38}, {"Main_Photo", 16}, {"Main_Photot", 17}, {"FramSBoxImageList", 8},
         {"FrmMokurantaEdit", 6}, {"PaperHint", 11}, {"Frame_Exif", 7}, {"Frame_LensDB", 7},
         {"FrmMokurantaConfig", 170}, {"FrmKantanDesign", 112}, {"FrmFileGets2", 15}, {"FrmGetDir", 2},
@@ -75,9 +75,9 @@ TEST(CatalogueDefaults, ChHasTheSectionsAndCountsOfTheCatalogue)
         order << QString::fromLatin1(section);
         total += count;
     }
-    EXPECT_EQ(total, 878);
+    EXPECT_EQ(total, 880);
     EXPECT_EQ(ch.sections(), order);
-    EXPECT_EQ(DefaultChEntries().size(), 878u);
+    EXPECT_EQ(DefaultChEntries().size(), 880u);
     EXPECT_EQ(ch.readString("Data", "Ver"), "340");
 }
 
