@@ -1086,7 +1086,8 @@ void TFrmMokuranta::OpenFromShell(const QStringList &files)
     const StartFiles start = ReadStartArguments(files);
     if (!start.layout.isEmpty() && ConfirmDiscard(QStringLiteral("E093")))
         OpenLayout(start.layout);
-    PlacePhotos(start.photos, QPoint(310, 150));
+    // The start point is in pixels at 100 %: the same millimetres at any zoom.
+    PlacePhotos(start.photos, QPoint(MulDiv(310, designScale_, 100), MulDiv(150, designScale_, 100)));
 }
 
 void TFrmMokuranta::CmdNew()
