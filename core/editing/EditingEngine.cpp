@@ -576,6 +576,16 @@ bool EditingEngine::Paste()
     for (const auto &rec : clipboard_.Records())
         if (IsContainer(rec.element->CtlNo) && tk >= 100)
             refused = true;
+    // A photo, grid or contact sheet (or a part of one) clicked last: the
+    // copy goes beside the original, on what holds the container, as a
+    // duplicate is expected to.  A grid cell keeps refusing.
+    bool beside = false;
+    if (refused && tk != kMlKoma)
+        if (TControlWW *container = ContainerOf(target); container && container->Parent()) {
+            target = container->Parent();
+            refused = false;
+            beside = true;
+        }
     if (refused) {
         host_.Beep();
         host_.Information(QStringLiteral("E053"));
@@ -584,9 +594,15 @@ bool EditingEngine::Paste()
 
     const int n = clipboard_.NextPaste();
     const bool onBase = target == &layout_.DesignBase;
-    const QPoint origin = onBase ? insertPoint_ : QPoint();
-    const QPoint step(kPasteStep * (n - 1), kPasteStep * (n - 1));
     const int scale = layout_.DesignScale, copyScale = clipboard_.DesignScale();
+    QPoint origin = onBase ? insertPoint_ : QPoint();
+    QPoint step(kPasteStep * (n - 1), kPasteStep * (n - 1));
+    if (beside) {
+        const QPoint copied(MulDiv(clipboard_.Origin().x(), scale, copyScale),
+                            MulDiv(clipboard_.Origin().y(), scale, copyScale));
+        origin = copied - (onBase ? QPoint() : DesignPos(*target));
+        step = QPoint(kPasteStep * n, kPasteStep * n);
+    }
 
     DeselectAll();
     std::vector<TControl *> pasted;

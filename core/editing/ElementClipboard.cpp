@@ -82,6 +82,7 @@ void ElementClipboard::Copy(const std::vector<const TControl *> &elements, int d
         left = std::min(left, p.x());
         top = std::min(top, p.y());
     }
+    origin_ = elements.empty() ? QPoint() : QPoint(left, top);
     for (const TControl *el : elements)
         if (auto copy = CloneElement(*el))
             records_.push_back({std::move(copy), DesignPos(*el) - QPoint(left, top)});

@@ -32,6 +32,9 @@ public:
     bool Empty() const { return records_.empty(); }
     const std::vector<Record> &Records() const { return records_; }
     int DesignScale() const { return designScale_; }
+    // The group's top-left on the design base when it was copied (pixels at
+    // copy zoom).
+    QPoint Origin() const { return origin_; }
     int PasteCounter() const { return pasteCounter_; }
     // Counts one more paste and returns the new count (1 for the first).
     int NextPaste() { return ++pasteCounter_; }
@@ -41,6 +44,7 @@ private:
     std::vector<Record> records_;
     int designScale_ = 100;
     int pasteCounter_ = 0;
+    QPoint origin_;
 };
 
 } // namespace moku

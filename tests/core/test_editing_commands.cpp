@@ -216,6 +216,33 @@ TEST_F(EditingCommands, PasteTargetsRederiveKindsAndRefuseCells)
     EXPECT_EQ(host.beeps, 2);
 }
 
+TEST_F(EditingCommands, ACopiedPhotoPastedRightAfterItsClickIsDuplicatedBesideIt)
+{
+    // Clicking a photo makes a part of it the paste target; a photo cannot
+    // go inside a photo, so the copy goes beside it, on the page.
+    auto *photo = Add<TControlWW>(kPhoto, "PT000000001", QRect(300, 300, 120, 120));
+    auto *frame = Add<TControlWW>(*photo, kPhotoFrame, "PT000000002", QRect(10, 10, 100, 80));
+    auto *panel = Add<TControlWW>(kPanel, "CT000000003", QRect(600, 100, 300, 300));
+    auto *inPanel = Add<TControlWW>(*panel, kPhoto, "PT000000004", QRect(20, 20, 100, 100));
+    page.Counter.SetValue(4);
+    for (auto [clicked, holder] : {std::pair<TControl *, TControlWW *>{frame, &page.DesignBase}, {inPanel, panel}}) {
+        host.information.clear();
+        Click(DesignPos(*clicked) + QPoint(3, 3));
+        ASSERT_TRUE(engine.Copy());
+        ASSERT_TRUE(engine.Paste()) << clicked->Name.toStdString();
+        EXPECT_TRUE(host.information.isEmpty());
+        ASSERT_EQ(host.pasted.size(), 1u);
+        const TControl *copy = host.pasted[0];
+        EXPECT_EQ(copy->CtlNo, kPhoto);
+        EXPECT_EQ(copy->Parent(), holder);
+        // Stepped down and right from the original, one step per paste.
+        const QPoint original = DesignPos(*ContainerOf(clicked));
+        EXPECT_EQ(DesignPos(*copy), original + QPoint(kPasteStep, kPasteStep));
+        ASSERT_TRUE(engine.Paste());
+        EXPECT_EQ(DesignPos(*host.pasted[0]), original + QPoint(2 * kPasteStep, 2 * kPasteStep));
+    }
+}
+
 TEST_F(EditingCommands, PastedLabelsFollowTheirPastedPicture)
 {
     auto *panel = Add<TControlWW>(kPanel, "CT000000001", QRect(10, 10, 200, 200));
