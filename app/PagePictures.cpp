@@ -19,7 +19,8 @@ TPagePictures::TPagePictures(TLayout &layout, std::function<DesignMetrics()> met
 void TPagePictures::RelayoutAll()
 {
     // Containers lay their parts out from their own millimetres; pictures
-    // redraw at the new size, as every output does.
+    // redraw at the new size, as every output does, all at once at the end.
+    const ScreenCopyBatch batch(layout_.DesignBase);
     LayOutPage(layout_.DesignBase, metrics_());
 }
 

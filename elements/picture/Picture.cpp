@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <cmath>
 
 namespace moku {
@@ -166,12 +169,64 @@ int PlacePictureFile(TImageWW &pic, const QString &path, const PlaceOptions &opt
 
 namespace {
 double screenCopyScale = 1;
+// Pictures whose screen copies a batch makes when it ends (null: none open).
+thread_local std::vector<TImageWW *> *batched = nullptr;
+
+void RenderNow(TImageWW &pic);
 } // namespace
 
 void SetScreenCopyScale(double devicePixelRatio) { screenCopyScale = std::clamp(devicePixelRatio, 1.0, 4.0); }
 double ScreenCopyScale() { return screenCopyScale; }
 
 void RenderDisplay(TImageWW &pic)
+{
+    if (batched) {
+        pic.DisplayImage = QImage();
+        batched->push_back(&pic);
+        return;
+    }
+    RenderNow(pic);
+}
+
+ScreenCopyBatch::ScreenCopyBatch(TControlWW &root) : root_(root)
+{
+    if (!batched) {
+        batched = &queue_;
+        open_ = true;
+    }
+}
+
+ScreenCopyBatch::~ScreenCopyBatch()
+{
+    if (!open_)
+        return;
+    batched = nullptr;
+    // Only pictures still on the page, each once: laying out may have
+    // freed parts, and a picture may have been fitted twice.
+    std::vector<TImageWW *> live;
+    VisitElements(root_, [&](TControl &el) {
+        if (auto *pic = dynamic_cast<TImageWW *>(&el); pic && std::find(queue_.begin(), queue_.end(), pic) != queue_.end())
+            live.push_back(pic);
+    });
+    // Each picture is its own work: scaling from the working copy reads the
+    // engine's shared pictures only.
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < live.size(); i = next++)
+            RenderNow(*live[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < std::min(threads, live.size()); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &t : helpers)
+        t.join();
+}
+
+namespace {
+
+void RenderNow(TImageWW &pic)
 {
     const QSize size = pic.Bounds.size();
     if (!pic.hImage || size.isEmpty()) {
@@ -194,6 +249,8 @@ void RenderDisplay(TImageWW &pic)
     pic.DisplayImage = display;
     pic.DisplayJpeg.clear(); // the stored preview no longer matches
 }
+
+} // namespace
 
 void FitIntoPart(TImageWW &pic, const TControlWW &part, const DesignMetrics &m)
 {

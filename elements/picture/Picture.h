@@ -3,6 +3,7 @@
 // engine, shooting information), fitting it into its cell or freely,
 // rotating, mirroring, clearing, and drawing it on screen and on output.
 
+#include <vector>
 #include "core/Elements.h"
 #include "core/Placement.h"
 #include "imaging/ImagingEngine.h"
@@ -88,6 +89,22 @@ bool EnsureWorkingCopy(TImageWW &pic, int workingSize);
 // high-resolution screen): screen copies are rendered with that many pixels.
 void SetScreenCopyScale(double devicePixelRatio);
 double ScreenCopyScale();
+
+// While one lives, screen copies asked for are made when it ends, on every
+// core (a zoom change scales all photos at once).  Nested batches join the
+// outer one.
+class ScreenCopyBatch {
+public:
+    explicit ScreenCopyBatch(TControlWW &root);
+    ~ScreenCopyBatch();
+    ScreenCopyBatch(const ScreenCopyBatch &) = delete;
+    ScreenCopyBatch &operator=(const ScreenCopyBatch &) = delete;
+
+private:
+    TControlWW &root_;
+    std::vector<TImageWW *> queue_;
+    bool open_ = false;
+};
 
 // Takes the picture out of the element.
 void ClearPicture(TImageWW &pic, const DesignMetrics &m);
