@@ -2,6 +2,7 @@
 
 #include "elements/contact/ContactIndex.h"
 #include "output/RenderWalk.h"
+#include "imaging/ImagingEngine.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "platform/Settings.h"
@@ -119,17 +120,26 @@ bool Parse(const QStringList &args, Request &r, QTextStream &err)
     return !r.inputs.isEmpty() && !r.output.isEmpty();
 }
 
-// The photos of the inputs (folders give their photo files), in file-name
-// order; an input that is neither is told and fails the command.
+// The photos of the inputs (folders give their photo files, by name or, named
+// otherwise, by content), in file-name order; a folder's other files are
+// told by name.  An input that is neither file nor folder is told and fails
+// the command.
 bool CollectPhotos(const QStringList &inputs, QStringList *photos, QTextStream &err)
 {
     for (const QString &in : inputs) {
         const QFileInfo fi(in);
         if (fi.isDir()) {
-            const QFileInfoList entries = QDir(in).entryInfoList(QDir::Files | QDir::Readable);
-            for (const QFileInfo &e : entries)
-                if (IsPhotoFile(e.fileName()))
+            const QFileInfoList entries = QDir(in).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+            QStringList others;
+            for (const QFileInfo &e : entries) {
+                if (IsPhotoFile(e.fileName()) || HoldsPhoto(e.absoluteFilePath()))
                     *photos << e.absoluteFilePath();
+                else
+                    others << e.fileName();
+            }
+            if (!others.isEmpty())
+                err << in << ": " << others.size() << (others.size() == 1 ? " file is" : " files are")
+                    << " not a photo: " << others.join(QStringLiteral(", ")) << '\n';
         } else if (fi.isFile()) {
             *photos << fi.absoluteFilePath();
         } else {
@@ -300,7 +310,7 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
     if (!CollectPhotos(r.inputs, &photos, err))
         return 1;
     if (photos.isEmpty()) {
-        err << r.inputs.join(QStringLiteral(", ")) << ": no photos (.jpg, .jpeg, .tif) found\n";
+        err << r.inputs.join(QStringLiteral(", ")) << ": no photos (.jpg, .jpeg, .tif, .tiff, .heic, .heif, .avif, .webp, .png) found\n";
         return 1;
     }
 
@@ -362,7 +372,16 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
         err << r.output << ": cannot be written\n";
         return 1;
     }
-    out << r.output << ": " << pageNo << (pageNo == 1 ? " page, " : " pages, ") << placed << " photos\n";
+    out << r.output << ": " << pageNo << (pageNo == 1 ? " page, " : " pages, ");
+    if (skipped.empty()) {
+        out << placed << " photos\n";
+    } else {
+        QStringList names;
+        for (const PlaceFileFailure &f : skipped)
+            names << QFileInfo(f.path).fileName();
+        out << placed << " of " << photos.size() << " photos; " << skipped.size() << " could not be read: "
+            << names.join(QStringLiteral(", ")) << '\n';
+    }
     return skipped.empty() ? 0 : 1;
 }
 

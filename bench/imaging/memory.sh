@@ -20,7 +20,7 @@ if [ "$#" -eq 0 ]; then
     # shellcheck disable=SC2207
     QT=($(pkg-config --cflags --libs Qt6Gui))
     g++ -std=c++20 -O2 -DNDEBUG -fPIC -I"$ROOT" "$HERE/BenchLoad.cpp" "$ROOT"/imaging/*.cpp \
-        "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -llcms2 -o "$BIN"
+        "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -llcms2 $(pkg-config --cflags --libs libheif libwebp libpng zlib) -o "$BIN"
   fi
   set -- "$BIN"
 fi
