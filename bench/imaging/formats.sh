@@ -2,8 +2,9 @@
 # Strip thumbnails (fitted load, longer side 115) of the formats beyond JPEG
 # and TIFF, through the imaging engine beside vipsthumbnail on the same
 # files: a 12 MP HEIC with and without a thumbnail item, a 12 MP AVIF, and a
-# 24 MP WebP and PNG.  Whole-process wall time (median of RUNS runs) and peak
-# memory (maximum resident set, /usr/bin/time -v) of each.
+# 24 MP WebP and PNG.  Whole-process wall time and user + system CPU time
+# (medians of RUNS runs; on a shared machine the CPU time is the steadier
+# figure) and peak memory (maximum resident set) of each.
 #
 #   bench/imaging/formats.sh [RUNS]      (default 5)
 # Needs: libvips-tools, libheif-examples, webp, imagemagick, time (scripts/install-deps.sh).
@@ -38,31 +39,32 @@ J12="$WORK/photo-12MP.jpg"; J24="$WORK/photo-24MP.jpg"
 [ -s "$WORK/photo-24MP.webp" ] || cwebp -quiet -q 80 "$J24" -o "$WORK/photo-24MP.webp"
 [ -s "$WORK/photo-24MP.png" ] || "$IM" "$J24" "$WORK/photo-24MP.png"
 
-now_ns() { date +%s%N; }
-median_ms() {
-  local times=() t0 t1
-  "$@" >/dev/null 2>&1 || { echo "NA"; return; }
-  for _ in $(seq "$RUNS"); do
-    t0=$(now_ns); "$@" >/dev/null 2>&1; t1=$(now_ns)
-    times+=($(( (t1 - t0) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.1f\n", m/1000}'
-}
-peak_mb() {
+# One line per run from /usr/bin/time: wall seconds, user + system CPU seconds, peak KB.
+runs() {
   local log; log=$(mktemp)
-  /usr/bin/time -v "$@" >/dev/null 2>"$log" || true
-  awk '/Maximum resident set size/ {printf "%.0f", $6 / 1024}' "$log"
-  rm -f "$log"
+  "$@" >/dev/null 2>&1 || { rm -f "$log"; return; }   # warm-up, also checks it runs
+  for _ in $(seq "$RUNS"); do
+    /usr/bin/time -f "%e %U %S %M" -o "$log" -a "$@" >/dev/null 2>&1 || true
+  done
+  cat "$log"; rm -f "$log"
+}
+# median wall ms, median CPU ms, peak MB
+summary() {
+  local f; f=$(mktemp); cat >"$f"
+  if [ ! -s "$f" ]; then echo "NA NA NA"; rm -f "$f"; return; fi
+  local mid='{a[NR]=$1} END {printf "%.0f", a[int((NR+1)/2)]}'
+  echo "$(awk '{print $1*1000}' "$f" | sort -n | awk "$mid")" \
+       "$(awk '{print ($2+$3)*1000}' "$f" | sort -n | awk "$mid")" \
+       "$(awk '$4>m {m=$4} END {printf "%.0f", m/1024}' "$f")"
+  rm -f "$f"
 }
 
-printf '%-22s %9s %9s %9s %9s %9s\n' file ours_ms vips_ms ours/vips ours_MB vips_MB
+printf '%-22s %8s %8s %8s %8s %9s %8s %8s\n' file ours_ms vips_ms ours_cpu vips_cpu cpu_ratio ours_MB vips_MB
 for f in photo-12MP.heic photo-12MP-thumb.heic photo-12MP.avif photo-24MP.webp photo-24MP.png; do
   in="$WORK/$f"
-  ours=$(median_ms "$BIN" fit "$SIDE" "$in" "$WORK/out-ours.jpg")
-  vips=$(median_ms vipsthumbnail "$in" -s "$SIDE" -o "$WORK/out-vips.jpg")
-  om=$(peak_mb "$BIN" fit "$SIDE" "$in" "$WORK/out-ours.jpg")
-  vm=$(peak_mb vipsthumbnail "$in" -s "$SIDE" -o "$WORK/out-vips.jpg")
-  awk -v f="$f" -v o="$ours" -v v="$vips" -v om="$om" -v vm="$vm" 'BEGIN {
-    r = (o == "NA" || v == "NA") ? "NA" : sprintf("%.2f", o / v)
-    printf "%-22s %9s %9s %9s %9s %9s\n", f, o, v, r, om, vm }'
+  read -r ow oc om < <(runs "$BIN" fit "$SIDE" "$in" "$WORK/out-ours.jpg" | summary)
+  read -r vw vc vm < <(runs vipsthumbnail "$in" -s "$SIDE" -o "$WORK/out-vips.jpg" | summary)
+  awk -v f="$f" -v ow="$ow" -v vw="$vw" -v oc="$oc" -v vc="$vc" -v om="$om" -v vm="$vm" 'BEGIN {
+    r = (oc == "NA" || vc == "NA" || vc == 0) ? "NA" : sprintf("%.2f", oc / vc)
+    printf "%-22s %8s %8s %8s %8s %9s %8s %8s\n", f, ow, vw, oc, vc, r, om, vm }'
 done

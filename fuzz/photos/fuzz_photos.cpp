@@ -2,11 +2,13 @@
 // decoders as the engine calls them: the header, a thumbnail-sized decode
 // (HEIF's thumbnail items, WebP's scaling, PNG's row reduction), and the
 // whole picture when it is modest.  The engine's limits apply as for a file.
+#include "imaging/EngineStatus.h"
 #include "imaging/HeifCodec.h"
 #include "imaging/PngCodec.h"
 #include "imaging/WebpCodec.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 
 namespace {
