@@ -1,6 +1,7 @@
 #include "imaging/Decoder.h"
 
 #include "imaging/ColourConvert.h"
+#include "imaging/ContainerExif.h"
 #include "imaging/ExifMarkers.h"
 #include "imaging/HeifCodec.h"
 #include "imaging/JpegCodec.h"
@@ -172,16 +173,27 @@ int DecodePicture(const std::uint8_t *data, std::size_t size, const DecodeReques
 bool ReadExifThumbnail(const std::uint8_t *data, std::size_t size, QImage *thumbnail, const IKLoadOptions &options)
 {
     *thumbnail = QImage();
-    if (SniffPicture(data, size) != PictureKind::Jpeg)
-        return false;
-    const JpegExifFacts exif = ReadJpegExifFacts(data, size);
+    // JPEG's APP1 block, or the EXIF block of a WebP or PNG file.  (A HEIF
+    // file has thumbnail items instead, and its EXIF orientation is not the
+    // photo's: its EXIF thumbnail is not used.)
+    const PictureKind kind = SniffPicture(data, size);
+    QByteArray block;
+    JpegExifFacts exif;
+    const std::uint8_t *base = data;
+    if (kind == PictureKind::Jpeg) {
+        exif = ReadJpegExifFacts(data, size);
+    } else if (kind == PictureKind::Webp || kind == PictureKind::Png) {
+        block = ReadContainerExif(data, size);
+        base = reinterpret_cast<const std::uint8_t *>(block.constData());
+        exif = ReadExifBlockFacts(base, std::size_t(block.size()));
+    }
     if (!exif.present)
         return false;
     StoredHeader photo;
     if (exif.thumbnailLength == 0 || ReadStoredHeader(data, size, &photo) != kIKOk)
         return true;
 
-    const std::uint8_t *bytes = data + exif.thumbnailOffset;
+    const std::uint8_t *bytes = base + exif.thumbnailOffset;
     JpegHeader own;
     if (ReadJpegHeader(bytes, exif.thumbnailLength, &own) != kIKOk || own.width > kMaxThumbnailSide
         || own.height > kMaxThumbnailSide)

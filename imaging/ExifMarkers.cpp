@@ -144,21 +144,12 @@ std::uint32_t ReadIfd0Facts(const TiffBlock &block, JpegExifFacts *facts)
 
 } // namespace
 
-JpegExifFacts ReadExifBlockFacts(const std::uint8_t *tiff, std::size_t size)
-{
-    JpegExifFacts facts;
-    TiffBlock block(tiff, size);
-    if (block.Init())
-        ReadIfd0Facts(block, &facts);
-    return facts;
-}
+namespace {
 
-JpegExifFacts ReadJpegExifFacts(const std::uint8_t *data, std::size_t size)
+// Every fact of the block that starts `start` bytes into what the offsets count from.
+JpegExifFacts ReadBlockFacts(const std::uint8_t *data, std::size_t start, std::size_t length)
 {
     JpegExifFacts facts;
-    std::size_t start = 0, length = 0;
-    if (!FindExifPayload(data, size, &start, &length))
-        return facts;
     TiffBlock block(data + start, length);
     if (!block.Init())
         return facts;
@@ -177,6 +168,21 @@ JpegExifFacts ReadJpegExifFacts(const std::uint8_t *data, std::size_t size)
         }
     }
     return facts;
+}
+
+} // namespace
+
+JpegExifFacts ReadExifBlockFacts(const std::uint8_t *tiff, std::size_t size)
+{
+    return ReadBlockFacts(tiff, 0, size);
+}
+
+JpegExifFacts ReadJpegExifFacts(const std::uint8_t *data, std::size_t size)
+{
+    std::size_t start = 0, length = 0;
+    if (!FindExifPayload(data, size, &start, &length))
+        return JpegExifFacts();
+    return ReadBlockFacts(data, start, length);
 }
 
 } // namespace moku

@@ -21,7 +21,7 @@ struct JpegExifFacts {
 JpegExifFacts ReadJpegExifFacts(const std::uint8_t *data, std::size_t size);
 
 // The same facts from a bare EXIF block (a TIFF header and its IFDs, as the
-// other containers carry it); the thumbnail fields stay empty.
+// other containers carry it); the thumbnail lies at an offset into the block.
 JpegExifFacts ReadExifBlockFacts(const std::uint8_t *tiff, std::size_t size);
 
 } // namespace moku

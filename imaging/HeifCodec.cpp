@@ -61,6 +61,12 @@ class HeifFile {
 public:
     int Open(const std::uint8_t *data, std::size_t size)
     {
+        // Once per process, before any thread makes a context: libheif's
+        // decoder plugins are registered here (never released; they live as
+        // long as the program).
+        static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+        if (!initialised)
+            return kIKOtherError;
         context_.reset(heif_context_alloc());
         if (!context_)
             return kIKMemoryError;

@@ -139,9 +139,10 @@ IKHandle IKGetImageFromHdc(QPainter *painter, int width, int height, int bits);
 
 IKHandle IKCopyImage(IKHandle image);
 
-// Non-zero when the JPEG file carries an EXIF block; info->thumbnail is then
-// its embedded thumbnail (IFD1), or 0 when it has none, turned and converted
-// like the photo.  The photo's own scans are never decoded.
+// Non-zero when the JPEG, WebP or PNG file carries an EXIF block;
+// info->thumbnail is then its embedded thumbnail (IFD1), or 0 when it has
+// none, turned and converted like the photo.  The photo's own pixels are
+// never decoded.  (HEIF files have thumbnail items, which the scaled loads use.)
 int IKJpegExifInfo(const QString &path, IKExifInfo *info, const IKLoadOptions &options = {});
 
 int IKFreeMemory(IKHandle image);

@@ -68,18 +68,27 @@ TEST(Thumbnailer, EveryPhotoFormatGetsItsThumbnail)
 {
     QTemporaryDir dir;
     const QString jpeg = SharedPhoto("jpg/Canon_40D.jpg");
+    // WebP and PNG keep the JPEG's EXIF block, its thumbnail with it; HEIF
+    // files have thumbnail items, read through the fitted load.
     const struct {
         Container kind;
         const char *name;
-    } kinds[] = {{Container::HeicWithThumbnail, "a.heic"}, {Container::Avif, "b.avif"}, {Container::Webp, "c.webp"},
-                 {Container::Png, "d.png"}};
+        bool fromExif;
+    } kinds[] = {{Container::Heic, "a.heic", false}, {Container::Avif, "b.avif", false},
+                 {Container::Webp, "c.webp", true}, {Container::PngRawProfileText, "d.png", true}};
     for (const auto &k : kinds) {
         SCOPED_TRACE(k.name);
         ASSERT_TRUE(MakeContainer(jpeg, k.kind, dir.filePath(k.name)));
+        const int before = Thumbnailer::FullDecodes();
         const Thumbnail t = Thumbnailer::Make(dir.filePath(k.name), 64);
         EXPECT_EQ(t.status, Thumbnail::Status::Ok);
         EXPECT_EQ(t.photoSize, QSize(100, 68));
-        EXPECT_EQ(t.image.size(), QSize(64, 44));
+        EXPECT_EQ(t.fromExif, k.fromExif);
+        EXPECT_EQ(Thumbnailer::FullDecodes(), before + (k.fromExif ? 0 : 1));
+        if (k.fromExif)
+            EXPECT_EQ(t.image.size(), QSize(68, 46)); // as stored in the EXIF block
+        else
+            EXPECT_EQ(t.image.size(), QSize(64, 44));
     }
 }
 
@@ -147,7 +156,9 @@ TEST_F(StripTest, ShowsEveryPhotoFormatAndCountsTheSelection)
     Put("a.JPG", "jpg/Canon_40D.jpg");
     ASSERT_TRUE(QFile::copy(SharedPhoto("tiff/") + QDir(SharedPhoto("tiff")).entryList({"*.tiff"}).value(0),
                             dir.filePath("b.tiff")));
-    ASSERT_TRUE(WriteBytes(dir.filePath("c.png"), QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    QImage png(30, 20, QImage::Format_RGB32);
+    png.fill(Qt::darkCyan);
+    ASSERT_TRUE(png.save(dir.filePath("c.png"), "PNG"));
     ASSERT_TRUE(WriteBytes(dir.filePath("d.CR2"), QByteArray("II*\0\x10\0\0\0CR", 10)));
     Load();
     EXPECT_EQ(strip.TotalCount(), 3);

@@ -179,7 +179,7 @@ TEST(ExifCommand, HeifWebpAndPngListTheJpegsFields)
     const auto fields = [](const QString &dump) {
         QStringList keep;
         for (const QString &line : dump.split(u'\n'))
-            if (line.contains(u'=') && !line.contains(QLatin1String("FILE"), Qt::CaseInsensitive))
+            if (line.contains(u'=') && !line.startsWith(QLatin1String("FILENM=")) && !line.startsWith(QLatin1String("FL_SIZE=")))
                 keep << line;
         return keep;
     };
