@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 namespace {
 
 struct SheetRun {
@@ -239,8 +241,11 @@ TEST(ContactSheetCommand, ASheetOfEveryFormatRendersEachPhoto)
             }
         EXPECT_GT(coloured, frame.width() * frame.height() / 40) << "frame " << i;
     }
-    if (qEnvironmentVariableIsSet("MOKU_KEEP_FORMATS_PAGE"))
-        QFile::copy(layout, qEnvironmentVariable("MOKU_KEEP_FORMATS_PAGE"));
+    // Kept for a look or a print by hand: MOKU_KEEP_FORMATS_PAGE=1.
+    if (qEnvironmentVariableIsSet("MOKU_KEEP_FORMATS_PAGE")) {
+        dir.setAutoRemove(false);
+        std::printf("kept %s\n", qPrintable(layout));
+    }
 }
 
 TEST(ContactSheetCommand, ASavedSheetRendersItsStripAsTheWindowLaysItOut)
