@@ -83,6 +83,8 @@ int DecodeWebp(const std::uint8_t *data, std::size_t size, const RawRequest &req
         config.options.scaled_width = kept.width();
         config.options.scaled_height = kept.height();
     }
+    // Lossy filtering on a second thread, as libwebp offers.
+    config.options.use_threads = 1;
     // RGB32 lies in memory as B, G, R, A: libwebp writes straight into the picture.
     config.output.colorspace = MODE_BGRA;
     config.output.is_external_memory = 1;
