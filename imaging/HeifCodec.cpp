@@ -27,6 +27,9 @@ struct ImageFree {
 struct OptionsFree {
     void operator()(heif_decoding_options *o) const { heif_decoding_options_free(o); }
 };
+struct NclxFree {
+    void operator()(heif_color_profile_nclx *p) const { heif_nclx_color_profile_free(p); }
+};
 using HandlePtr = std::unique_ptr<heif_image_handle, HandleFree>;
 
 // libheif refuses pictures above this side squared (its own limit is pixels,
@@ -117,7 +120,11 @@ ColourSource ColourOf(const heif_image_handle *h)
         }
     }
     heif_color_profile_nclx *nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(h, &nclx).code == heif_error_Ok && nclx) {
+    const heif_error e = heif_image_handle_get_nclx_color_profile(h, &nclx);
+    // Freed whatever the answer: an nclx box with codes libheif does not
+    // know comes back as an error with the profile already made.
+    const std::unique_ptr<heif_color_profile_nclx, NclxFree> owned(nclx);
+    if (e.code == heif_error_Ok && nclx) {
         RgbColourSpace space;
         space.red = {nclx->color_primary_red_x, nclx->color_primary_red_y};
         space.green = {nclx->color_primary_green_x, nclx->color_primary_green_y};
@@ -139,7 +146,6 @@ ColourSource ColourOf(const heif_image_handle *h)
             break;
         }
         colour.iccProfile = RgbProfileFor(space);
-        heif_nclx_color_profile_free(nclx);
     }
     return colour;
 }
