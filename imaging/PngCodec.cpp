@@ -44,6 +44,12 @@ public:
     {
         png_set_read_fn(png_, this, &PngReader::Read);
         png_set_user_limits(png_, kMaxSide, kMaxSide);
+        // A chunk announcing gigabytes is refused before libpng allocates for it;
+        // the text chunks (read by our own walker) are not kept at all.
+        png_set_chunk_malloc_max(png_, png_alloc_size_t(kMaxContainerBlockBytes));
+        png_set_chunk_cache_max(png_, 128);
+        static const png_byte texts[] = {'t', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0, 'i', 'T', 'X', 't', 0};
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, texts, 3);
         // A wrong sRGB profile only earns a warning elsewhere; the check costs time.
         png_set_option(png_, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
     }
