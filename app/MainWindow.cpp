@@ -318,13 +318,11 @@ void TFrmMokuranta::BuildPanels()
                     OpenLayout(f);
                 return;
             }
-        // A grid under the mouse takes every file (it skips what is no
-        // photo itself); elsewhere only photos become photo elements.
+        // Every file goes to the placing, which names each one that holds
+        // no photo it can place (a raw file, a film, a broken file) instead
+        // of passing over it without a word.
         const bool onGrid = TGridPage::GridOf(ElementAt(layout_->DesignBase, p)) != nullptr;
-        QStringList photos;
-        for (const QString &f : files)
-            if (onGrid || IsPhotoFile(f))
-                photos << f;
+        const QStringList &photos = files;
         if (!onGrid) {
             PlacePhotos(photos, p);
             return;

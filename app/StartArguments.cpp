@@ -1,5 +1,6 @@
 #include "app/StartArguments.h"
 
+#include "imaging/ImagingEngine.h"
 #include "platform/Paths.h"
 
 namespace moku {
@@ -11,7 +12,7 @@ StartFiles ReadStartArguments(const QStringList &args)
         if (IsLayoutFile(args[i])) {
             if (i == 0)
                 files.layout = args[i];
-        } else if (IsPhotoFile(args[i])) {
+        } else if (IsPhotoFile(args[i]) || HoldsPhoto(args[i])) {
             files.photos << args[i];
         }
     }

@@ -1,5 +1,6 @@
 #include "browse/FolderListing.h"
 
+#include "imaging/ImagingEngine.h"
 #include "platform/Paths.h"
 
 #include <QCollator>
@@ -142,7 +143,7 @@ QStringList FolderListing::Files(const QString &folder, FileKind kind)
 bool FolderListing::Matches(const QString &name, FileKind kind)
 {
     switch (kind) {
-    case FileKind::Photos: return IsThumbnailFile(name);
+    case FileKind::Photos: return IsPhotoFile(name);
     case FileKind::Layouts: return IsLayoutFile(name);
     case FileKind::Templates: return name.toUpper().endsWith(QLatin1String(".CP0"));
     }

@@ -23,7 +23,7 @@ struct SubFolder {
 
 // Which files a list takes (by upper-cased extension).
 enum class FileKind {
-    Photos,   // .JPG .JPEG .TIF .TIFF
+    Photos,   // IsPhotoFile: JPEG, TIFF, HEIF/AVIF, WebP, PNG names
     Layouts,  // .CP2
     Templates // .CP0
 };

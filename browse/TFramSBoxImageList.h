@@ -30,7 +30,7 @@ public:
 
     explicit TFramSBoxImageList(QWidget *parent = nullptr);
 
-    // Lists the folder's photos (plain, visible .JPG .JPEG .TIF .TIFF files in
+    // Lists the folder's photos (plain, visible files IsPhotoFile names, in
     // the order the file system gives them); thumbnails follow in the
     // background.  Nothing is selected afterwards.
     void SetFolder(const QString &folder);

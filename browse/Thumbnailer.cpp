@@ -40,7 +40,7 @@ Thumbnail Thumbnailer::Make(const QString &path, int side)
     if (!IKFileType(path, &info))
         return t; // unreadable: no picture, the item says so
     t.photoSize = QSize(info.width, info.height);
-    if (info.fileType == kIKFileTypeJpeg) {
+    if (info.fileType == kIKFileTypeJpeg || info.fileType == kIKFileTypeWebp || info.fileType == kIKFileTypePng) {
         IKExifInfo exif;
         if (IKJpegExifInfo(path, &exif) && exif.thumbnail) {
             t.image = TakeImage(exif.thumbnail);

@@ -5,6 +5,7 @@
 #include "output/OutputFileSet.h"
 #include "output/RenderWalk.h"
 #include "platform/Messages.h"
+#include "imaging/ImagingEngine.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "platform/Settings.h"
@@ -122,19 +123,27 @@ bool Parse(const QStringList &args, Request &r, QTextStream &err)
     return !r.inputs.isEmpty() && !r.output.isEmpty();
 }
 
-// The photos of the inputs (folders give their photo files), in file-name
-// order.  An input that is neither is named and left out, like a photo that
-// cannot be read; the count of those is returned.
+// The photos of the inputs (folders give their photo files, by name or, named
+// otherwise, by content), in file-name order; a folder's other files are
+// told by name.  An input that is neither file nor folder is named and left
+// out, like a photo that cannot be read; the count of those is returned.
 int CollectPhotos(const QStringList &inputs, QStringList *photos, QTextStream &err)
 {
     int leftOut = 0;
     for (const QString &in : inputs) {
         const QFileInfo fi(in);
         if (fi.isDir()) {
-            const QFileInfoList entries = QDir(in).entryInfoList(QDir::Files | QDir::Readable);
-            for (const QFileInfo &e : entries)
-                if (IsPhotoFile(e.fileName()))
+            const QFileInfoList entries = QDir(in).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+            QStringList others;
+            for (const QFileInfo &e : entries) {
+                if (IsPhotoFile(e.fileName()) || HoldsPhoto(e.absoluteFilePath()))
                     *photos << e.absoluteFilePath();
+                else
+                    others << e.fileName();
+            }
+            if (!others.isEmpty())
+                err << in << ": " << others.size() << (others.size() == 1 ? " file is" : " files are")
+                    << " not a photo: " << others.join(QStringLiteral(", ")) << '\n';
         } else if (fi.isFile()) {
             *photos << fi.absoluteFilePath();
         } else {
@@ -332,7 +341,7 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
     QStringList photos;
     const int missing = CollectPhotos(r.inputs, &photos, err);
     if (photos.isEmpty()) {
-        err << r.inputs.join(QStringLiteral(", ")) << ": no photos (.jpg, .jpeg, .tif) found\n";
+        err << r.inputs.join(QStringLiteral(", ")) << ": no photos (.jpg, .jpeg, .tif, .tiff, .heic, .heif, .avif, .webp, .png) found\n";
         return 1;
     }
 
@@ -392,12 +401,20 @@ int ContactSheetCommand(const QStringList &args, QTextStream &out, QTextStream &
     }
     if (!sink->Finish())
         return Failed(*sink, r.output, pageNo, err);
-    const int leftOut = missing + static_cast<int>(skipped.size());
-    out << r.output << ": " << pageNo << (pageNo == 1 ? " page, " : " pages, ") << placed << " photos";
-    if (leftOut > 0)
-        out << ", " << leftOut << " left out";
+    out << r.output << ": " << pageNo << (pageNo == 1 ? " page, " : " pages, ");
+    if (skipped.empty()) {
+        out << placed << " photos";
+    } else {
+        QStringList names;
+        for (const PlaceFileFailure &f : skipped)
+            names << QFileInfo(f.path).fileName();
+        out << placed << " of " << photos.size() << " photos; " << skipped.size() << " could not be read: "
+            << names.join(QStringLiteral(", "));
+    }
+    if (missing > 0)
+        out << (skipped.empty() ? ", " : "; ") << missing << " left out";
     out << '\n';
-    return leftOut == 0 ? 0 : 1;
+    return missing == 0 && skipped.empty() ? 0 : 1;
 }
 
 } // namespace moku

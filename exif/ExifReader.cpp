@@ -2,6 +2,7 @@
 
 #include "exif/ExifDataFiles.h"
 #include "exif/ExifParser.h"
+#include "imaging/ContainerExif.h"
 
 #include <QFile>
 
@@ -66,6 +67,7 @@ ExifReadStatus ReadExifBytes(QByteArrayView file, const QString &path, TExif &ex
     InitExif(exif);
     titles.clear();
     QByteArray app1;
+    QByteArray block;
     QByteArrayView tiff;
     qint64 base = 0;
     switch (SniffPhotoContainer(file.first(std::min<qint64>(file.size(), 4)))) {
@@ -82,7 +84,12 @@ ExifReadStatus ReadExifBytes(QByteArrayView file, const QString &path, TExif &ex
         tiff = file;
         break;
     case PhotoContainer::Other:
-        return ExifReadStatus::NoExif;
+        // HEIF, WebP and PNG carry the same block, found by their own structure.
+        block = ReadContainerExif(reinterpret_cast<const std::uint8_t *>(file.data()), std::size_t(file.size()));
+        if (block.isEmpty())
+            return ExifReadStatus::NoExif;
+        tiff = block;
+        break;
     }
     const auto titleIndex = TitleIndexOf(files);
     const auto labelIndex = LabelIndexOf(files);

@@ -2,6 +2,7 @@
 
 #include <lcms2.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,46 @@ private:
 
 } // namespace
 
+namespace {
+
+QByteArray SaveProfile(cmsHPROFILE profile)
+{
+    QByteArray out;
+    cmsUInt32Number length = 0;
+    if (profile && cmsSaveProfileToMem(profile, nullptr, &length) && length > 0) {
+        out.resize(int(length));
+        if (!cmsSaveProfileToMem(profile, out.data(), &length))
+            out.clear();
+    }
+    return out;
+}
+
+bool Near(const RgbColourSpace::Xy &a, double x, double y) { return std::abs(a.x - x) < 0.002 && std::abs(a.y - y) < 0.002; }
+
+bool OnDiagram(const RgbColourSpace::Xy &p) { return p.x > 0 && p.y > 0 && p.x < 1 && p.y < 1 && p.x + p.y <= 1; }
+
+} // namespace
+
+QByteArray RgbProfileFor(const RgbColourSpace &s)
+{
+    if (!OnDiagram(s.red) || !OnDiagram(s.green) || !OnDiagram(s.blue) || !OnDiagram(s.white))
+        return {};
+    if (s.gamma == 0 && Near(s.red, 0.64, 0.33) && Near(s.green, 0.30, 0.60) && Near(s.blue, 0.15, 0.06)
+        && Near(s.white, 0.3127, 0.3290))
+        return {};
+    const cmsCIExyY white = {s.white.x, s.white.y, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{s.red.x, s.red.y, 1.0}, {s.green.x, s.green.y, 1.0}, {s.blue.x, s.blue.y, 1.0}};
+    // The sRGB curve: IEC 61966-2-1's parametric type 4.
+    const double srgb[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    cmsToneCurve *curve = s.gamma > 0 ? cmsBuildGamma(nullptr, s.gamma) : cmsBuildParametricToneCurve(nullptr, 4, srgb);
+    if (!curve)
+        return {};
+    cmsToneCurve *curves[3] = {curve, curve, curve};
+    ProfilePtr profile(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return SaveProfile(profile.get());
+}
+
 const QByteArray &AdobeRgbProfile()
 {
     static const QByteArray bytes = [] {
@@ -80,14 +121,7 @@ const QByteArray &AdobeRgbProfile()
         cmsToneCurve *curves[3] = {gamma, gamma, gamma};
         ProfilePtr profile(cmsCreateRGBProfile(&white, &primaries, curves));
         cmsFreeToneCurve(gamma);
-        QByteArray out;
-        cmsUInt32Number length = 0;
-        if (profile && cmsSaveProfileToMem(profile.get(), nullptr, &length) && length > 0) {
-            out.resize(int(length));
-            if (!cmsSaveProfileToMem(profile.get(), out.data(), &length))
-                out.clear();
-        }
-        return out;
+        return SaveProfile(profile.get());
     }();
     return bytes;
 }

@@ -23,4 +23,18 @@ void ConvertToSrgb(QImage &image, const ColourSource &source);
 // The Adobe RGB (1998) profile used for the EXIF marker, as ICC bytes.
 const QByteArray &AdobeRgbProfile();
 
+// An RGB colour space named by its primaries and white point (CIE xy) and
+// its tone curve, as HEIF's nclx colour box gives it.
+struct RgbColourSpace {
+    struct Xy {
+        double x = 0, y = 0;
+    };
+    Xy red, green, blue, white;
+    double gamma = 0;   // 0: the sRGB curve
+};
+
+// ICC bytes for the space; empty when it is sRGB itself (BT.709 primaries,
+// D65, sRGB curve) or makes no sense (points off the chromaticity diagram).
+QByteArray RgbProfileFor(const RgbColourSpace &space);
+
 } // namespace moku

@@ -1,11 +1,15 @@
 #include "imaging/Decoder.h"
 
 #include "imaging/ColourConvert.h"
+#include "imaging/ContainerExif.h"
 #include "imaging/ExifMarkers.h"
+#include "imaging/HeifCodec.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PhotoFile.h"
 #include "imaging/PixelOps.h"
+#include "imaging/PngCodec.h"
 #include "imaging/TiffCodec.h"
+#include "imaging/WebpCodec.h"
 
 namespace moku {
 
@@ -15,8 +19,9 @@ namespace {
 // this is not decoded.
 constexpr int kMaxThumbnailSide = 2048;
 
-// What the headers of either format say about the stored picture.
+// What the headers of any format say about the stored picture.
 struct StoredHeader {
+    PictureKind kind = PictureKind::Unknown;
     IKFileInfo info;   // stored width and height
     int orientation = 1;
     ColourSource colour;
@@ -24,7 +29,8 @@ struct StoredHeader {
 
 int ReadStoredHeader(const std::uint8_t *data, std::size_t size, StoredHeader *out)
 {
-    switch (SniffPicture(data, size)) {
+    out->kind = SniffPicture(data, size);
+    switch (out->kind) {
     case PictureKind::Jpeg: {
         JpegHeader h;
         if (const int status = ReadJpegHeader(data, size, &h); status != kIKOk)
@@ -46,6 +52,44 @@ int ReadStoredHeader(const std::uint8_t *data, std::size_t size, StoredHeader *o
         out->info.height = h.height;
         out->info.fileType = h.fileType;
         out->info.bitsPerPixel = h.bitsPerPixel;
+        out->orientation = h.orientation;
+        out->colour = h.colour;
+        return kIKOk;
+    }
+    case PictureKind::Heif: {
+        // libheif hands the picture over upright: its width and height are
+        // the upright ones and no orientation is left to apply.
+        HeifHeader h;
+        if (const int status = ReadHeifHeader(data, size, &h); status != kIKOk)
+            return status;
+        out->info.width = h.width;
+        out->info.height = h.height;
+        out->info.fileType = h.avif ? kIKFileTypeAvif : kIKFileTypeHeif;
+        out->info.bitsPerPixel = h.bitsPerPixel;
+        out->colour = h.colour;
+        return kIKOk;
+    }
+    case PictureKind::Webp: {
+        WebpHeader h;
+        if (const int status = ReadWebpHeader(data, size, &h); status != kIKOk)
+            return status;
+        out->info.width = h.width;
+        out->info.height = h.height;
+        out->info.fileType = kIKFileTypeWebp;
+        out->info.bitsPerPixel = h.alpha ? 32 : 24;
+        out->orientation = h.orientation;
+        out->colour = h.colour;
+        return kIKOk;
+    }
+    case PictureKind::Png: {
+        PngHeader h;
+        if (const int status = ReadPngHeader(data, size, &h); status != kIKOk)
+            return status;
+        out->info.width = h.width;
+        out->info.height = h.height;
+        out->info.fileType = kIKFileTypePng;
+        out->info.bitsPerPixel = h.bitsPerPixel;
+        out->info.progressive = h.interlaced;
         out->orientation = h.orientation;
         out->colour = h.colour;
         return kIKOk;
@@ -97,8 +141,26 @@ int DecodePicture(const std::uint8_t *data, std::size_t size, const DecodeReques
         std::swap(raw.minWidth, raw.minHeight);
 
     RawPicture picture;
-    const int status = header.info.fileType == kIKFileTypeJpeg ? DecodeJpeg(data, size, raw, &picture)
-                                                               : DecodeTiff(data, size, raw, &picture);
+    int status = kIKBadFile;
+    switch (header.kind) {
+    case PictureKind::Jpeg:
+        status = DecodeJpeg(data, size, raw, &picture);
+        break;
+    case PictureKind::Tiff:
+        status = DecodeTiff(data, size, raw, &picture);
+        break;
+    case PictureKind::Heif:
+        status = DecodeHeif(data, size, raw, &picture);
+        break;
+    case PictureKind::Webp:
+        status = DecodeWebp(data, size, raw, &picture);
+        break;
+    case PictureKind::Png:
+        status = DecodePng(data, size, raw, &picture);
+        break;
+    default:
+        break;
+    }
     if (status != kIKOk)
         return status;
     out->image = Finish(std::move(picture.image), header.colour, orientation);
@@ -111,16 +173,27 @@ int DecodePicture(const std::uint8_t *data, std::size_t size, const DecodeReques
 bool ReadExifThumbnail(const std::uint8_t *data, std::size_t size, QImage *thumbnail, const IKLoadOptions &options)
 {
     *thumbnail = QImage();
-    if (SniffPicture(data, size) != PictureKind::Jpeg)
-        return false;
-    const JpegExifFacts exif = ReadJpegExifFacts(data, size);
+    // JPEG's APP1 block, or the EXIF block of a WebP or PNG file.  (A HEIF
+    // file has thumbnail items instead, and its EXIF orientation is not the
+    // photo's: its EXIF thumbnail is not used.)
+    const PictureKind kind = SniffPicture(data, size);
+    QByteArray block;
+    JpegExifFacts exif;
+    const std::uint8_t *base = data;
+    if (kind == PictureKind::Jpeg) {
+        exif = ReadJpegExifFacts(data, size);
+    } else if (kind == PictureKind::Webp || kind == PictureKind::Png) {
+        block = ReadContainerExif(data, size);
+        base = reinterpret_cast<const std::uint8_t *>(block.constData());
+        exif = ReadExifBlockFacts(base, std::size_t(block.size()));
+    }
     if (!exif.present)
         return false;
     StoredHeader photo;
     if (exif.thumbnailLength == 0 || ReadStoredHeader(data, size, &photo) != kIKOk)
         return true;
 
-    const std::uint8_t *bytes = data + exif.thumbnailOffset;
+    const std::uint8_t *bytes = base + exif.thumbnailOffset;
     JpegHeader own;
     if (ReadJpegHeader(bytes, exif.thumbnailLength, &own) != kIKOk || own.width > kMaxThumbnailSide
         || own.height > kMaxThumbnailSide)

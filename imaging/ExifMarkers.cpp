@@ -108,23 +108,18 @@ bool FindExifPayload(const std::uint8_t *data, std::size_t size, std::size_t *st
 
 } // namespace
 
-JpegExifFacts ReadJpegExifFacts(const std::uint8_t *data, std::size_t size)
-{
-    JpegExifFacts facts;
-    std::size_t start = 0, length = 0;
-    if (!FindExifPayload(data, size, &start, &length))
-        return facts;
-    TiffBlock block(data + start, length);
-    if (!block.Init())
-        return facts;
-    facts.present = true;
+namespace {
 
+// IFD0's orientation and the Adobe RGB marker; returns IFD1's offset (0: none).
+std::uint32_t ReadIfd0Facts(const TiffBlock &block, JpegExifFacts *facts)
+{
+    facts->present = true;
     const std::uint32_t ifd0 = block.U32(4);
     std::uint32_t exifIfd = 0;
     const std::uint32_t ifd1 = block.ForEachEntry(ifd0, [&](const TiffBlock::Entry &e) {
         if (e.tag == kTagOrientation) {
             const std::uint32_t v = block.Value(e);
-            facts.orientation = v >= 1 && v <= 8 ? int(v) : 1;
+            facts->orientation = v >= 1 && v <= 8 ? int(v) : 1;
         } else if (e.tag == kTagExifIfd) {
             exifIfd = block.Value(e);
         }
@@ -142,10 +137,24 @@ JpegExifFacts ReadJpegExifFacts(const std::uint8_t *data, std::size_t size)
         block.ForEachEntry(interopIfd, [&](const TiffBlock::Entry &e) {
             // "R03\0" fits the value field itself.
             if (e.tag == kTagInteropIndex && block.Has(e.valueAt, 4) && std::memcmp(block.At(e.valueAt), "R03", 3) == 0)
-                facts.adobeRgbMarker = true;
+                facts->adobeRgbMarker = true;
         });
+    return ifd1 != ifd0 ? ifd1 : 0;
+}
 
-    if (ifd1 != 0 && ifd1 != ifd0) {
+} // namespace
+
+namespace {
+
+// Every fact of the block that starts `start` bytes into what the offsets count from.
+JpegExifFacts ReadBlockFacts(const std::uint8_t *data, std::size_t start, std::size_t length)
+{
+    JpegExifFacts facts;
+    TiffBlock block(data + start, length);
+    if (!block.Init())
+        return facts;
+    const std::uint32_t ifd1 = ReadIfd0Facts(block, &facts);
+    if (ifd1 != 0) {
         std::uint32_t offset = 0, bytes = 0;
         block.ForEachEntry(ifd1, [&](const TiffBlock::Entry &e) {
             if (e.tag == kTagThumbnailOffset)
@@ -159,6 +168,21 @@ JpegExifFacts ReadJpegExifFacts(const std::uint8_t *data, std::size_t size)
         }
     }
     return facts;
+}
+
+} // namespace
+
+JpegExifFacts ReadExifBlockFacts(const std::uint8_t *tiff, std::size_t size)
+{
+    return ReadBlockFacts(tiff, 0, size);
+}
+
+JpegExifFacts ReadJpegExifFacts(const std::uint8_t *data, std::size_t size)
+{
+    std::size_t start = 0, length = 0;
+    if (!FindExifPayload(data, size, &start, &length))
+        return JpegExifFacts();
+    return ReadBlockFacts(data, start, length);
 }
 
 } // namespace moku

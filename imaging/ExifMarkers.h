@@ -1,5 +1,5 @@
 #pragma once
-// The few EXIF facts decoding needs, read from a JPEG's APP1 block by a small
+// The few EXIF facts decoding needs, read from an EXIF block by a small
 // parser of its own: every offset is checked against the block, every IFD is
 // visited at most once, and nothing past the first scan is looked at.
 
@@ -19,5 +19,9 @@ struct JpegExifFacts {
 };
 
 JpegExifFacts ReadJpegExifFacts(const std::uint8_t *data, std::size_t size);
+
+// The same facts from a bare EXIF block (a TIFF header and its IFDs, as the
+// other containers carry it); the thumbnail lies at an offset into the block.
+JpegExifFacts ReadExifBlockFacts(const std::uint8_t *tiff, std::size_t size);
 
 } // namespace moku

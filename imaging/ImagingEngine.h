@@ -9,14 +9,18 @@
 // Orientation tag of TIFF files applied) and in sRGB (an embedded ICC
 // profile, or the EXIF marker for Adobe RGB, converted with Little CMS);
 // pictures that name no colour space are taken as sRGB and left untouched.
-// Only regular files are read, and only once their first bytes say JPEG or
-// TIFF; decoding memory follows the size asked for.
+// Only regular files are read, and only once their first bytes name a format
+// below; decoding memory follows the size asked for.
 //
 // Formats: JPEG (baseline, progressive; grey, YCbCr, RGB, CMYK and YCCK, all
-// delivered as RGB) and TIFF (first page; 8-bit RGB, grey, palette, CMYK,
-// YCbCr in strips or tiles; 16-bit samples are converted down to 8 bits).
-// PNG, GIF and BMP files are refused as unsupported (status 4); anything else
-// is not a picture (status 6).
+// delivered as RGB), TIFF (first page; 8-bit RGB, grey, palette, CMYK,
+// YCbCr in strips or tiles; 16-bit samples are converted down to 8 bits),
+// HEIF (HEIC and AVIF, the primary picture, upright by the file's own turn
+// and mirror; the EXIF orientation inside is not applied again), WebP (still
+// pictures) and PNG (EXIF orientation applied as for JPEG).  Transparent
+// parts are put on white; deeper samples are reduced to 8 bits.  GIF and BMP
+// files are refused as unsupported (status 4); anything else is not a
+// picture (status 6).
 
 #include "imaging/EngineStatus.h"
 #include "imaging/HandleTable.h"
@@ -35,6 +39,18 @@ namespace moku {
 constexpr int kIKFileTypeJpeg = 23;
 constexpr int kIKFileTypeTiffFirst = 8;
 constexpr int kIKFileTypeTiffLast = 14;
+// The formats beyond JPEG and TIFF; each may carry an EXIF block.
+constexpr int kIKFileTypeHeif = 40;
+constexpr int kIKFileTypeAvif = 41;
+constexpr int kIKFileTypeWebp = 42;
+constexpr int kIKFileTypePng = 43;
+
+// True for the file types whose EXIF block the EXIF reader takes.
+constexpr bool FileTypeCarriesExif(int fileType)
+{
+    return fileType == kIKFileTypeJpeg || (fileType >= kIKFileTypeTiffFirst && fileType <= kIKFileTypeTiffLast)
+           || (fileType >= kIKFileTypeHeif && fileType <= kIKFileTypePng);
+}
 
 // A lead code of this value marks a picture whose unreadable message leaves
 // out its headline.  This engine never sets it; callers still honour it.
@@ -74,6 +90,17 @@ struct IKLoadOptions {
     bool keepPartial = false;
 };
 
+// The one rule for what is a photo by its name: .jpg .jpeg .jpe .tif .tiff
+// .heic .heif .hif .avif .webp .png, in any case.  The strip, the choosers,
+// drops, grid and contact filling and the command line all ask this.
+bool IsPhotoFile(const QString &name);
+
+// A regular file whose first bytes name a photo format this engine reads,
+// whatever its name (a photo sent without its extension, say); camera raw
+// files (TIFF inside) are not.  Where a photo is expected, files failing
+// IsPhotoFile are tried with this.
+bool HoldsPhoto(const QString &path);
+
 // Decodes the whole file; 0 on failure.
 IKHandle IKFileLoad(const QString &path, const IKLoadOptions &options = {});
 
@@ -112,9 +139,10 @@ IKHandle IKGetImageFromHdc(QPainter *painter, int width, int height, int bits);
 
 IKHandle IKCopyImage(IKHandle image);
 
-// Non-zero when the JPEG file carries an EXIF block; info->thumbnail is then
-// its embedded thumbnail (IFD1), or 0 when it has none, turned and converted
-// like the photo.  The photo's own scans are never decoded.
+// Non-zero when the JPEG, WebP or PNG file carries an EXIF block;
+// info->thumbnail is then its embedded thumbnail (IFD1), or 0 when it has
+// none, turned and converted like the photo.  The photo's own pixels are
+// never decoded.  (HEIF files have thumbnail items, which the scaled loads use.)
 int IKJpegExifInfo(const QString &path, IKExifInfo *info, const IKLoadOptions &options = {});
 
 int IKFreeMemory(IKHandle image);

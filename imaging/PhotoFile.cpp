@@ -1,8 +1,11 @@
 #include "imaging/PhotoFile.h"
 
 #include "imaging/EngineStatus.h"
+#include "imaging/ImagingEngine.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -23,7 +26,19 @@ PictureKind SniffPicture(const std::uint8_t *d, std::size_t n)
         && ((d[0] == 'I' && d[1] == 'I' && (d[2] == 42 || d[2] == 43) && d[3] == 0)
             || (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && (d[3] == 42 || d[3] == 43))))
         return PictureKind::Tiff;
-    if ((n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) || (n >= 4 && std::memcmp(d, "GIF8", 4) == 0)
+    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return PictureKind::Png;
+    if (n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0)
+        return PictureKind::Webp;
+    if (n >= 12 && std::memcmp(d + 4, "ftyp", 4) == 0) {
+        // The major brand: still HEVC pictures, AVIF, or the plain image-file brands.
+        static const char *const brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1",
+                                             "mif2", "msf1", "avif", "avis"};
+        for (const char *b : brands)
+            if (std::memcmp(d + 8, b, 4) == 0)
+                return PictureKind::Heif;
+    }
+    if ((n >= 4 && std::memcmp(d, "GIF8", 4) == 0)
         || (n >= 14 && d[0] == 'B' && d[1] == 'M'))
         return PictureKind::OtherPicture;
     return PictureKind::Unknown;
@@ -104,6 +119,33 @@ int PhotoFile::Open(const QString &path)
     }
     data_ = static_cast<const std::uint8_t *>(map_);
     return kIKOk;
+}
+
+bool IsPhotoFile(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0 || name.indexOf(u'/', dot) >= 0)
+        return false;
+    static const QStringList extensions = {"jpg", "jpeg", "jpe", "tif", "tiff", "heic", "heif", "hif",
+                                           "avif", "webp", "png"};
+    return extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+bool HoldsPhoto(const QString &path)
+{
+    // Camera raw files are TIFF inside, their small preview readable as a
+    // TIFF; they are not photos to place.
+    static const QStringList raw = {"cr2", "crw", "nef", "nrw", "arw", "srf", "sr2", "dng", "orf", "rw2", "raf",
+                                    "pef", "raw", "rwl", "3fr", "erf", "kdc", "mrw", "srw", "x3f", "iiq", "mos"};
+    if (raw.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive))
+        return false;
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    const PictureKind kind =
+        SniffPicture(reinterpret_cast<const std::uint8_t *>(head.constData()), std::size_t(head.size()));
+    return kind != PictureKind::OtherPicture && kind != PictureKind::Unknown;
 }
 
 } // namespace moku

@@ -1,7 +1,8 @@
 #pragma once
 // A photo file opened for decoding.  It is looked at before it is read: only
 // regular files are opened (a FIFO or a device would block or never end), the
-// first bytes must name JPEG or TIFF, and only then are the bytes mapped.
+// first bytes must name a photo format the engine reads (JPEG, TIFF, HEIF or
+// AVIF, WebP, PNG), and only then are the bytes mapped.
 
 #include <QString>
 
@@ -11,16 +12,17 @@
 
 namespace moku {
 
-enum class PictureKind { Jpeg, Tiff, OtherPicture, Unknown };
+enum class PictureKind { Jpeg, Tiff, Heif, Webp, Png, OtherPicture, Unknown };
 
-// The picture kind announced by a file's first bytes (16 are enough).
+// The picture kind announced by a file's first bytes (16 are enough).  HEIF
+// is known by its "ftyp" box naming a HEIF or AVIF brand first.
 PictureKind SniffPicture(const std::uint8_t *data, std::size_t size);
 
 class PhotoFile {
 public:
-    // status() afterwards: kIKOk for a JPEG or TIFF file whose bytes are
-    // available; kIKFileNotFound, kIKOtherError (not a regular file, or it
-    // cannot be read), kIKUnsupported (PNG, GIF, BMP) or kIKBadFile otherwise.
+    // status() afterwards: kIKOk for a photo file whose bytes are available;
+    // kIKFileNotFound, kIKOtherError (not a regular file, or it cannot be
+    // read), kIKUnsupported (GIF, BMP) or kIKBadFile otherwise.
     explicit PhotoFile(const QString &path);
     ~PhotoFile();
     PhotoFile(const PhotoFile &) = delete;

@@ -408,4 +408,15 @@ QImage Upright(const QImage &stored, int orientation)
 
 bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
+void ComposeOnWhite(std::uint8_t *p, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels; ++i, p += 4) {
+        const unsigned a = p[3];
+        if (a != 255)
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t((p[c] * a + 255 * (255 - a) + 127) / 255);
+        p[3] = 0xFF;
+    }
+}
+
 } // namespace moku

@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace moku {
 
 // Resamples to exactly width x height.  Reductions by 3x or more first average
@@ -23,6 +26,9 @@ QImage TurnAndMirror(const QImage &source, int quarterTurns, bool mirrorLeftRigh
 QImage Upright(const QImage &stored, int orientation);
 // True for the orientations whose stored width is the picture's height.
 bool SwapsSides(int orientation);
+
+// B, G, R, A pixels (straight alpha) put on white, their alpha then opaque.
+void ComposeOnWhite(std::uint8_t *bgra, std::size_t pixels);
 
 // A mild unsharp mask: 3x3 binomial blur, amount 0.6, threshold 2 levels so
 // that flat noise is left alone.

@@ -98,17 +98,6 @@ QString TempFileName(const QString &file)
            QStringLiteral(".tmp");
 }
 
-bool IsPhotoFile(const QString &file)
-{
-    const QString e = UpperExtension(file);
-    return e == u".JPG" || e == u".JPEG" || e == u".TIF";
-}
-
-bool IsThumbnailFile(const QString &file)
-{
-    return IsPhotoFile(file) || UpperExtension(file) == u".TIFF";
-}
-
 bool IsLayoutFile(const QString &file) { return UpperExtension(file) == u".CP2"; }
 
 bool IsTempFile(const QString &file) { return UpperExtension(file) == u".TMP"; }

@@ -36,8 +36,7 @@ bool EnsureFolder(const QString &path);
 QString TempFileName(const QString &file);
 
 // Extension tests on the upper-cased name.
-bool IsPhotoFile(const QString &file);      // .JPG .JPEG .TIF
-bool IsThumbnailFile(const QString &file);  // the same plus .TIFF
+// (Whether a file is a photo is the imaging engine's rule: IsPhotoFile.)
 bool IsLayoutFile(const QString &file);     // .CP2
 bool IsTempFile(const QString &file);       // .TMP
 

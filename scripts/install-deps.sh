@@ -18,6 +18,8 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   # imaging and text
   libjpeg62-turbo-dev libtiff-dev liblcms2-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev
+  # photo formats beyond JPEG and TIFF; the encoders make the tests' fixtures
+  libheif-dev libwebp-dev libpng-dev zlib1g-dev libheif-examples webp
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
   # printing: CUPS with a PDF queue, and pixels from the PDFs it writes
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev

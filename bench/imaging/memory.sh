@@ -22,7 +22,7 @@ if [ ! -x "$MAKER" ] || [ -n "$(find "$ROOT/imaging" "$HERE" -newer "$MAKER" -na
   # shellcheck disable=SC2207
   QT=($(pkg-config --cflags --libs Qt6Gui))
   g++ -std=c++20 -O2 -DNDEBUG -fPIC -I"$ROOT" "$HERE/BenchLoad.cpp" "$ROOT"/imaging/*.cpp \
-      "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -llcms2 -o "$MAKER"
+      "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -llcms2 $(pkg-config --cflags --libs libheif libwebp libpng zlib) -o "$MAKER"
 fi
 [ "$#" -eq 0 ] && set -- "$MAKER"
 

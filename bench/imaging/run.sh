@@ -4,7 +4,7 @@
 # generated 24 MP and 45 MP photos, whole-process times, median of RUNS runs.
 #
 #   bench/imaging/run.sh [RUNS]          (default 7)
-# Needs: libvips-tools, imagemagick (scripts/install-deps.sh), g++, Qt 6, libjpeg, libtiff.
+# Needs: libvips-tools, imagemagick (scripts/install-deps.sh), g++, Qt 6, libjpeg, libtiff, libheif, libwebp, libpng.
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
@@ -18,7 +18,7 @@ if [ ! -x "$BIN" ] || [ -n "$(find "$ROOT/imaging" "$HERE" -newer "$BIN" -name '
   # shellcheck disable=SC2207
   QT=($(pkg-config --cflags --libs Qt6Gui))
   g++ -std=c++20 -O2 -DNDEBUG -fPIC -I"$ROOT" "$HERE/BenchLoad.cpp" "$ROOT"/imaging/*.cpp \
-      "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -llcms2 -o "$BIN"
+      "$ROOT/platform/Units.cpp" "${QT[@]}" -ljpeg -ltiff -llcms2 $(pkg-config --cflags --libs libheif libwebp libpng zlib) -o "$BIN"
 fi
 
 # ImageMagick's own binary, not any wrapper earlier on the PATH.

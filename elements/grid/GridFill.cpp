@@ -1,7 +1,7 @@
 #include "elements/grid/GridFill.h"
 
 #include "elements/grid/GridParts.h"
-#include "platform/Paths.h"
+#include "imaging/ImagingEngine.h"
 
 namespace moku {
 
@@ -28,8 +28,12 @@ int FillGrid(TMlImageWW &grid, const QStringList &files, int from, int startKoma
         }
         while (pos < files.size()) {
             const QString &path = files[pos++];
-            if (!IsPhotoFile(path))
+            if (!IsPhotoFile(path) && !HoldsPhoto(path)) {
+                // Not a photo (a camera's raw file, a film): told, and the next file tried.
+                if (failures)
+                    failures->push_back({path, PlaceFailure{kIKUnsupported, 0, {}}, kPlaceUnsupported});
                 continue;
+            }
             PlaceFailure why;
             const int r = PlacePictureFile(*pic, path, noTurn, m, &why);
             if (r == kPlaced)

@@ -64,8 +64,7 @@ void FillExif(TImageWW &pic, const QString &path, const IKFileInfo &info)
     TExif exif;
     TExifTitle titles;
     InitExif(exif);
-    const bool exifType = info.fileType == 4 || info.fileType == 5 || info.fileType == kIKFileTypeJpeg ||
-                          (info.fileType >= kIKFileTypeTiffFirst && info.fileType <= kIKFileTypeTiffLast);
+    const bool exifType = info.fileType == 4 || info.fileType == 5 || FileTypeCarriesExif(info.fileType);
     if (exifType) {
         ReadExifFile(path, exif, titles);
     } else {

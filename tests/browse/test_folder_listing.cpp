@@ -79,7 +79,8 @@ TEST(FolderListing, LeavesOutHiddenAndUnusableNamesAndUnreadableFolders)
         ASSERT_TRUE(d.mkpath(QLatin1String(f)));
     // A folder whose name is not valid UTF-8 cannot be opened again by name.
     ASSERT_EQ(::mkdir((QFile::encodeName(root) + "bad\xff").constData(), 0755), 0);
-    for (const char *f : {"x.JPG", "y.jpeg", "z.Tif", "w.tiff", "v.png", "u.cp2", "t.CP0", ".hidden.jpg"})
+    for (const char *f : {"x.JPG", "y.jpeg", "z.Tif", "w.tiff", "v.png", "s.HEIC", "r.webp", "q.CR2", "p.mov", "u.cp2",
+                          "t.CP0", ".hidden.jpg"})
         ASSERT_TRUE(WriteBytes(root + QLatin1String(f), "x"));
     ASSERT_TRUE(WriteBytes(root + QStringLiteral("ok.jpg"), "x"));
     ASSERT_EQ(::close(::open((QFile::encodeName(root) + "bad\xfe.jpg").constData(), O_CREAT | O_WRONLY, 0644)), 0);
@@ -93,7 +94,8 @@ TEST(FolderListing, LeavesOutHiddenAndUnusableNamesAndUnreadableFolders)
     EXPECT_FALSE(subs[1].hasChildren);
     EXPECT_TRUE(subs[2].hasChildren);
 
-    EXPECT_EQ(FolderListing::Files(root, FileKind::Photos), (QStringList{"ok.jpg", "w.tiff", "x.JPG", "y.jpeg", "z.Tif"}));
+    EXPECT_EQ(FolderListing::Files(root, FileKind::Photos),
+              (QStringList{"ok.jpg", "r.webp", "s.HEIC", "v.png", "w.tiff", "x.JPG", "y.jpeg", "z.Tif"}));
     EXPECT_EQ(FolderListing::Files(root, FileKind::Layouts), QStringList{"u.cp2"});
     EXPECT_EQ(FolderListing::Files(root, FileKind::Templates), QStringList{"t.CP0"});
 

@@ -5,6 +5,7 @@
 #include "browse/ThumbLoader.h"
 #include "browse/ThumbSelection.h"
 #include "browse/Thumbnailer.h"
+#include "common/PhotoFormats.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -61,6 +62,34 @@ TEST(Thumbnailer, TakesTheEmbeddedExifThumbnailWithoutDecodingThePhoto)
     EXPECT_EQ(Thumbnailer::FullDecodes(), before + 1);
     EXPECT_FALSE(tiff.fromExif);
     EXPECT_LE(std::max(tiff.image.width(), tiff.image.height()), 160);
+}
+
+TEST(Thumbnailer, EveryPhotoFormatGetsItsThumbnail)
+{
+    QTemporaryDir dir;
+    const QString jpeg = SharedPhoto("jpg/Canon_40D.jpg");
+    // WebP and PNG keep the JPEG's EXIF block, its thumbnail with it; HEIF
+    // files have thumbnail items, read through the fitted load.
+    const struct {
+        Container kind;
+        const char *name;
+        bool fromExif;
+    } kinds[] = {{Container::Heic, "a.heic", false}, {Container::Avif, "b.avif", false},
+                 {Container::Webp, "c.webp", true}, {Container::PngRawProfileText, "d.png", true}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(MakeContainer(jpeg, k.kind, dir.filePath(k.name)));
+        const int before = Thumbnailer::FullDecodes();
+        const Thumbnail t = Thumbnailer::Make(dir.filePath(k.name), 64);
+        EXPECT_EQ(t.status, Thumbnail::Status::Ok);
+        EXPECT_EQ(t.photoSize, QSize(100, 68));
+        EXPECT_EQ(t.fromExif, k.fromExif);
+        EXPECT_EQ(Thumbnailer::FullDecodes(), before + (k.fromExif ? 0 : 1));
+        if (k.fromExif)
+            EXPECT_EQ(t.image.size(), QSize(68, 46)); // as stored in the EXIF block
+        else
+            EXPECT_EQ(t.image.size(), QSize(64, 44));
+    }
 }
 
 TEST(Thumbnailer, FitsPicturesIntoTheItemTheWayTheStripDrawsThem)
@@ -122,18 +151,22 @@ protected:
     TFramSBoxImageList strip;
 };
 
-TEST_F(StripTest, ShowsJpegAndTiffFilesOnlyAndCountsTheSelection)
+TEST_F(StripTest, ShowsEveryPhotoFormatAndCountsTheSelection)
 {
     Put("a.JPG", "jpg/Canon_40D.jpg");
     ASSERT_TRUE(QFile::copy(SharedPhoto("tiff/") + QDir(SharedPhoto("tiff")).entryList({"*.tiff"}).value(0),
                             dir.filePath("b.tiff")));
-    ASSERT_TRUE(WriteBytes(dir.filePath("c.png"), QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    QImage png(30, 20, QImage::Format_RGB32);
+    png.fill(Qt::darkCyan);
+    ASSERT_TRUE(png.save(dir.filePath("c.png"), "PNG"));
+    ASSERT_TRUE(WriteBytes(dir.filePath("d.CR2"), QByteArray("II*\0\x10\0\0\0CR", 10)));
     Load();
-    EXPECT_EQ(strip.TotalCount(), 2);
+    EXPECT_EQ(strip.TotalCount(), 3);
     EXPECT_GE(IndexOf("a.JPG"), 0);
     EXPECT_GE(IndexOf("b.tiff"), 0);
-    EXPECT_EQ(strip.CounterText(), QStringLiteral("0/2"));
-    for (int i = 0; i < 2; ++i)
+    EXPECT_GE(IndexOf("c.png"), 0);
+    EXPECT_EQ(strip.CounterText(), QStringLiteral("0/3"));
+    for (int i = 0; i < 3; ++i)
         EXPECT_NE(strip.Loader()->Find(i), nullptr);
 
     // A plain click through the view selects one photo.
@@ -143,12 +176,12 @@ TEST_F(StripTest, ShowsJpegAndTiffFilesOnlyAndCountsTheSelection)
     QMouseEvent press(QEvent::MouseButtonPress, at, strip.View()->viewport()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(strip.View()->viewport(), &press);
-    EXPECT_EQ(strip.CounterText(), QStringLiteral("1/2"));
+    EXPECT_EQ(strip.CounterText(), QStringLiteral("1/3"));
     EXPECT_EQ(strip.SelectedFiles(), QStringList{strip.Files()[1]});
     strip.SelectAll();
-    EXPECT_EQ(strip.CounterText(), QStringLiteral("2/2"));
+    EXPECT_EQ(strip.CounterText(), QStringLiteral("3/3"));
     strip.UnSelect();
-    EXPECT_EQ(strip.CounterText(), QStringLiteral("0/2"));
+    EXPECT_EQ(strip.CounterText(), QStringLiteral("0/3"));
 }
 
 TEST_F(StripTest, BadFilesBecomeItemsWithoutAPictureAndNeverStopTheLoad)

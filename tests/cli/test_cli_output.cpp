@@ -2,6 +2,7 @@
 // leaves the previous file, inputs are looked at before they are read whole,
 // and every file that is not what it should be is named.
 
+#include "common/PhotoFormats.h"
 #include "core/LayoutFile.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
@@ -197,6 +198,33 @@ TEST(ExifCommand, FilesThatAreNoPhotoAreNamedAndFailTheCommand)
         EXPECT_TRUE(r.err.contains(bad + QStringLiteral(": "))) << r.err.toStdString();
 
     EXPECT_EQ(Mokuranta({"--exif", kSoundPhoto}, dir.path()).code, 0);
+}
+
+TEST(ExifCommand, HeifWebpAndPngListTheJpegsFields)
+{
+    QTemporaryDir dir;
+    const QString heic = dir.filePath("a.heic"), webp = dir.filePath("b.webp"), png = dir.filePath("c.png");
+    ASSERT_TRUE(moku::test::MakeContainer(kSoundPhoto, moku::test::Container::Heic, heic));
+    ASSERT_TRUE(moku::test::MakeContainer(kSoundPhoto, moku::test::Container::Webp, webp));
+    ASSERT_TRUE(moku::test::MakeContainer(kSoundPhoto, moku::test::Container::Png, png));
+    const CliRun jpeg = Mokuranta({"--exif", kSoundPhoto}, dir.path());
+    const CliRun r = Mokuranta({"--exif", heic, webp, png}, dir.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("M_MAKE=Canon")), 3) << r.out.toStdString();
+    // Every line but the file's own facts is the JPEG's.
+    const auto fields = [](const QString &dump) {
+        QStringList keep;
+        for (const QString &line : dump.split(u'\n'))
+            if (line.contains(u'=') && !line.startsWith(QLatin1String("FILENM=")) && !line.startsWith(QLatin1String("FL_SIZE=")))
+                keep << line;
+        return keep;
+    };
+    const QStringList want = fields(jpeg.out);
+    ASSERT_GT(want.size(), 20);
+    const QStringList got = fields(r.out);
+    ASSERT_EQ(got.size(), want.size() * 3);
+    for (int i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], want[i % want.size()]);
 }
 
 namespace {

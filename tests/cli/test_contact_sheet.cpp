@@ -1,5 +1,6 @@
 // --contact-sheet: index prints of a folder or of photos on film strips.
 
+#include "common/PhotoFormats.h"
 #include "core/LayoutFile.h"
 #include "elements/ContactFixture.h"
 #include "elements/contact/ContactGeometry.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -152,7 +155,8 @@ TEST(ContactSheetCommand, NothingIsWrittenWhenThereIsNothingToPrintOrNoWhereToWr
     r = Contact({folder, QStringLiteral("--output"), out, QStringLiteral("--dpi"), QStringLiteral("72")}, dir.path());
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("IMG_9.JPG"))) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("8 photos"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("8 of 9 photos; 1 could not be read: IMG_9.JPG"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1 file is not a photo: notes.txt"))) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(out));
 }
 
@@ -230,8 +234,97 @@ TEST(ContactSheetCommand, WhatCannotBePlacedIsNamedCountedAndFailsTheCommand)
     EXPECT_TRUE(r.err.contains(QStringLiteral("missing.jpg: no such file or folder; left out")));
     EXPECT_TRUE(r.err.contains(cut + QStringLiteral(": ") + moku::ForDisplay(moku::Message(QStringLiteral("E076")))))
         << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("8 photos, 4 left out"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("8 of 9 photos; 1 could not be read: cut.jpg; 3 left out"))) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(out));
+}
+
+TEST(ContactSheetCommand, EveryPhotoFormatIsCountedHonestly)
+{
+    // A phone's folder: HEIC, AVIF, WebP, PNG and both TIFF names, a photo
+    // without extension, a raw file and a film.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("phone"));
+    QDir().mkpath(folder);
+    const QString jpeg = QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/jpg/Canon_40D.jpg");
+    using moku::test::Container;
+    ASSERT_TRUE(moku::test::MakeContainer(jpeg, Container::Heic, folder + QStringLiteral("/IMG_1.HEIC")));
+    ASSERT_TRUE(moku::test::MakeContainer(jpeg, Container::Avif, folder + QStringLiteral("/IMG_2.avif")));
+    ASSERT_TRUE(moku::test::MakeContainer(jpeg, Container::Webp, folder + QStringLiteral("/IMG_3.webp")));
+    ASSERT_TRUE(moku::test::MakeContainer(jpeg, Container::Png, folder + QStringLiteral("/IMG_4.png")));
+    const QString tiff = QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/tiff/Arbitro.tiff");
+    ASSERT_TRUE(QFile::copy(tiff, folder + QStringLiteral("/IMG_5.tif")));
+    ASSERT_TRUE(QFile::copy(tiff, folder + QStringLiteral("/IMG_6.tiff")));
+    ASSERT_TRUE(QFile::copy(jpeg, folder + QStringLiteral("/IMG_7")));
+    QFile raw(folder + QStringLiteral("/IMG_8.CR2"));
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write(QByteArray("II*\0\x10\0\0\0CR\x02\0", 12));
+    raw.close();
+    QFile broken(folder + QStringLiteral("/IMG_9.heic"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
+    broken.close();
+
+    const QString out = dir.filePath(QStringLiteral("sheet.pdf"));
+    const SheetRun r = Contact({folder, QStringLiteral("--output"), out, QStringLiteral("--dpi"), QStringLiteral("72")}, dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("7 of 8 photos; 1 could not be read: IMG_9.heic"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1 file is not a photo: IMG_8.CR2"))) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+}
+
+TEST(ContactSheetCommand, ASheetOfEveryFormatRendersEachPhoto)
+{
+    // One photo of each format in the frames of a saved sheet, rendered as printed.
+    QTemporaryDir dir;
+    const QString jpeg = QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/jpg/Canon_40D.jpg");
+    QStringList files{jpeg, QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/tiff/BSG1.tiff")};
+    using moku::test::Container;
+    const struct {
+        Container kind;
+        const char *name;
+    } kinds[] = {{Container::Heic, "p.heic"}, {Container::Avif, "p.avif"}, {Container::Webp, "p.webp"}, {Container::Png, "p.png"}};
+    for (const auto &k : kinds) {
+        files << dir.filePath(QString::fromLatin1(k.name));
+        ASSERT_TRUE(moku::test::MakeContainer(jpeg, k.kind, files.last()));
+    }
+    moku::test::SheetPage page;
+    page.layout.Paper = moku::TPrinterRec{"A4", 1, false, 9, 0, 0};
+    moku::PlaceFileFailure stop;
+    moku::FillContact(*page.sheet, page.Frame(0), files, 0, moku::PlaceOptions{}, moku::test::kContactMetrics,
+                      [&](bool photo) { return page.layout.NewName(photo); }, &stop);
+    ASSERT_EQ(stop.result, moku::kPlaced) << stop.path.toStdString();
+    const QString layout = dir.filePath(QStringLiteral("formats.cp2"));
+    ASSERT_TRUE(moku::WriteLayoutFile(page.layout, layout, moku::LayoutContext{}, false, nullptr));
+    const QString png = dir.filePath(QStringLiteral("formats.png"));
+    QProcess p;
+    p.start(QStringLiteral(MOKU_BINARY_DIR "/mokuranta"),
+            {QStringLiteral("--render"), layout, QStringLiteral("--output"), png, QStringLiteral("--dpi"), QStringLiteral("150")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    // Each frame shows its photo: colours other than the film's black and the page's white.
+    const double f = 150 / 96.0;
+    const int left = moku::MmToPx(10, 150), top = moku::MmToPx(10, 150);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        QRect frame = page.Frame(i).Bounds;
+        for (const moku::TControl *c = page.Frame(i).Parent(); c && c->Parent(); c = c->Parent())
+            frame.translate(c->Bounds.topLeft());
+        int coloured = 0;
+        for (int y = 0; y < frame.height(); y += 2)
+            for (int x = 0; x < frame.width(); x += 2) {
+                const QRgb c = img.pixel(left + moku::Nearest((frame.x() + x) * f), top + moku::Nearest((frame.y() + y) * f));
+                coloured += std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 30
+                            || (qGray(c) > 40 && qGray(c) < 215);
+            }
+        EXPECT_GT(coloured, frame.width() * frame.height() / 40) << "frame " << i;
+    }
+    // Kept for a look or a print by hand: MOKU_KEEP_FORMATS_PAGE=1.
+    if (qEnvironmentVariableIsSet("MOKU_KEEP_FORMATS_PAGE")) {
+        dir.setAutoRemove(false);
+        std::printf("kept %s\n", qPrintable(layout));
+    }
 }
 
 TEST(ContactSheetCommand, ASavedSheetRendersItsStripAsTheWindowLaysItOut)

@@ -101,8 +101,11 @@ TEST(ContactSheet, FillingTurnsPortraitsSkipsUnsupportedFilesAndHandsBackThePosi
     QTemporaryDir dir;
     const QString land = WritePhoto(dir, "a.jpg", 600, 400);
     const QString port = WritePhoto(dir, "b.jpg", 300, 400);
-    const QString png = dir.filePath("c.png"); // a picture kind the engine does not read
-    QImage(40, 30, QImage::Format_RGB32).save(png, "PNG");
+    const QString gif = dir.filePath("c.gif"); // a picture kind the engine does not read
+    QFile g(gif);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(QByteArray("GIF89a\x28\0\x1e\0\0\0\0", 13) + QByteArray(64, '\0'));
+    g.close();
     const QString text = dir.filePath("d.jpg");
     QFile t(text);
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
@@ -116,7 +119,7 @@ TEST(ContactSheet, FillingTurnsPortraitsSkipsUnsupportedFilesAndHandsBackThePosi
         opt.autoRotate = rotate;
         opt.workingSize = 1024;
         PlaceFileFailure stop;
-        const int pos = FillContact(*page.sheet, page.Frame(1), {land, png, port, land, land}, 0, opt, kM,
+        const int pos = FillContact(*page.sheet, page.Frame(1), {land, gif, port, land, land}, 0, opt, kM,
                                     [&](bool p) { return page.layout.NewName(p); }, &stop);
         EXPECT_EQ(pos, 3); // frames 2 and 3 filled, the rest does not fit
         EXPECT_EQ(stop.result, kPlaced);

@@ -329,10 +329,14 @@ TEST(GridFill, FillsInOrderSkipsMergedAndUnplaceableAndHandsOnTheRest)
             EXPECT_EQ(GridCellPicture(*p.grid, no)->FileName, six[no]) << no;
     }
     {
-        // A file that is no photo gives its cell to the next one.
+        // A file that is no photo gives its cell to the next one, and is told.
         GridPage p({2, 2});
         const QStringList list = {six[0], QStringLiteral(MOKU_SHARED_DIR "/testdata/photos/README.rst"), six[1]};
-        EXPECT_EQ(FillGrid(*p.grid, list, 0, 0, opt, kM, p.Build().newName), 3);
+        std::vector<PlaceFileFailure> failures;
+        EXPECT_EQ(FillGrid(*p.grid, list, 0, 0, opt, kM, p.Build().newName, &failures), 3);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].path, list[1]);
+        EXPECT_EQ(failures[0].result, kPlaceUnsupported);
         EXPECT_EQ(GridCellPicture(*p.grid, 1)->FileName, six[1]);
         EXPECT_EQ(GridCellPicture(*p.grid, 2), nullptr);
     }

@@ -117,7 +117,8 @@ TEST(ImagingLoad, BrokenInputsGetTheirStatus)
     } cases[] = {
         {"empty.jpg", QByteArray(), kIKBadFile},
         {"text.jpg", "This is not a picture at all.\n", kIKBadFile},
-        {"png.jpg", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), kIKUnsupported},
+        {"png.jpg", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), kIKDamagedFile},
+        {"gif.jpg", QByteArray("GIF89a\x10\0\x10\0\0\0\0", 13), kIKUnsupported},
         {"soi-only.jpg", QByteArray("\xFF\xD8\xFF", 3), kIKDamagedFile},
         {"half.jpg", photo.left(photo.size() / 2), kIKDamagedFile},
         {"headers-only.jpg", photo.left(photo.indexOf("\xFF\xDA") + 2), kIKDamagedFile},

@@ -54,18 +54,13 @@ TEST_F(PathsEnv, EnsureFolderCreatesParents)
 
 TEST(Paths, FileNameTests)
 {
-    struct Case { const char *name; bool photo, thumb, layout, temp; };
+    struct Case { const char *name; bool layout, temp; };
     const Case cases[] = {
-        {"a.jpg", true, true, false, false},     {"A.JpEg", true, true, false, false},
-        {"x/y.tif", true, true, false, false},   {"y.tiff", false, true, false, false},
-        {"p.cp2", false, false, true, false},    {"p.CP2.bak", false, false, false, false},
-        {"CH.tmp", false, false, false, true},   {"jpg", false, false, false, false},
-        {"dir.jpg/file", false, false, false, false},
+        {"a.jpg", false, false},     {"p.cp2", true, false},  {"p.CP2.bak", false, false},
+        {"CH.tmp", false, true},     {"jpg", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsPhotoFile(c.name), c.photo);
-        EXPECT_EQ(IsThumbnailFile(c.name), c.thumb);
         EXPECT_EQ(IsLayoutFile(c.name), c.layout);
         EXPECT_EQ(IsTempFile(c.name), c.temp);
     }
