@@ -902,9 +902,10 @@ void TFrmMokuranta::StepHistory(bool redo)
     const TPrinterRec &now = layout_->Paper;
     if (layout_->DeviceMode != deviceMode || now.Orientation != paper.Orientation || now.PaperSize != paper.PaperSize ||
         now.PaperWidth != paper.PaperWidth || now.PaperLength != paper.PaperLength || now.FormName != paper.FormName) {
-        if (!layout_->DeviceMode.isEmpty())
-            ApplyLayoutPrinter(printer_, layout_->DeviceMode, layout_->Paper);
-        SetPaper(false);
+        // The printer takes the paper the state was made with (its stored
+        // block may be older than the paper chosen since).
+        printer_.WritePaper(layout_->Paper);
+        ViewportChanged();
     }
     engine_->SelectAfterHistory(touched.value_or(QStringList()));
     UpdateTitle();

@@ -211,3 +211,23 @@ TEST_F(UndoWindowTest, DecliningTheOfferDiscardsThePage)
     EXPECT_TRUE(QDir(StateFolder()).entryList({QStringLiteral("recovery-*")}).isEmpty());
     EXPECT_EQ(Count(*w), 0u);
 }
+
+TEST_F(UndoWindowTest, UndoingAPaperChangeTurnsThePrinterBack)
+{
+    auto w = Start();
+    ASSERT_FALSE(w->NoPrinter());
+    const int before = w->Layout().Paper.Orientation;
+    TPrinterRec turned = w->Layout().Paper;
+    turned.Orientation = before == 1 ? 2 : 1;
+    // What the printer set-up does when the user turns the paper.
+    ASSERT_TRUE(w->CurrentPrinter().WritePaper(turned));
+    w->Layout().Paper = *w->CurrentPrinter().ReadPaper();
+    w->SetPaper(true);
+    w->DesignChanged(EditStep::Paper);
+    QAction *undo = Action(*w, "MMenu_Edit_Undo");
+    EXPECT_EQ(undo->text(), QStringLiteral("元に戻す：用紙の変更(&U)"));
+    undo->trigger();
+    EXPECT_EQ(w->Layout().Paper.Orientation, before);
+    EXPECT_EQ(w->CurrentPrinter().ReadPaper()->Orientation, before);
+    EXPECT_FALSE(w->Layout().Changed);
+}
