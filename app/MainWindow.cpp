@@ -31,7 +31,6 @@
 #include "browse/TFrmFileGets2.h"
 #include "elements/picture/Picture.h"
 #include "output/PagePicture.h"
-#include "platform/Catalogue.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -535,10 +534,7 @@ void TFrmMokuranta::ShowZoom()
     if (!zoomBox_)
         return;
     const QSignalBlocker quiet(zoomBox_);
-    const auto text = [this](const char *key) {
-        const QString t = captions_.text(kMain, QLatin1String(key));
-        return t.isEmpty() ? BuiltInCh().readString(kMain, QLatin1String(key)) : t;
-    };
+    const auto text = [this](const char *key) { return captions_.textOrDefault(kMain, QLatin1String(key)); };
     zoomBox_->clear();
     // The fitting entries say the percent they come to now.
     const QString now = QStringLiteral(" (%1%)").arg(designScale_);
@@ -720,12 +716,9 @@ void TFrmMokuranta::MenuSet()
     state.undo = history_->CanUndo();
     state.redo = history_->CanRedo();
     commands_->Enable(state);
-    // The items say what they would undo or redo.
-    // A catalogue kept from an older version lacks these texts: the built-in ones stand in.
-    const auto text = [this](const QString &key) {
-        const QString t = captions_.text(kMain, key);
-        return t.isEmpty() ? BuiltInCh().readString(kMain, key) : t;
-    };
+    // The items say what they would undo or redo (a catalogue kept from an
+    // older version lacks these texts: the built-in ones stand in).
+    const auto text = [this](const QString &key) { return captions_.textOrDefault(kMain, key); };
     const auto caption = [&text, this](Cmd id, std::optional<EditStep> step) {
         const QString key = QLatin1String(RowOf(id).menuKey);
         commands_->Action(id)->setText(step ? text(key + QLatin1String("_Step")).arg(text(QLatin1String(EditStepKey(*step))))
